@@ -1,0 +1,8 @@
+#include "convert/level_state.h"
+
+LevelState Level;
+
+void ResetLevelState()
+{
+    Level = LevelState{};
+}

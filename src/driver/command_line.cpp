@@ -1,0 +1,188 @@
+// The command line: option groups, the type argument and the file names.
+#include "driver/command_line.h"
+
+#include "console/console.h"
+#include "driver/run_exit.h"
+#include "driver/settings.h"
+#include "util/strings.h"
+
+RunSettings Settings;
+
+void ResetSettings()
+{
+    Settings = RunSettings{};
+}
+
+static const char* const UsageLines[] = {
+    "Usuage: QUILLMAP [options] <type> <source_wad> <target_mask> [report_file]",
+    "",
+    " options       switches that effect the conversion",
+    "    -a : adjust low sector heights        -k : allow for key doors",
+    "    -s : split up multiple levels         -1 : start levels at MAP01",
+    "    -b : use alternate BEHAVIOR's lump   -m(scd123): add the mega weapons",
+    "                                                s : Single Player mode",
+    "                                                c : CoOp Mode",
+    "    type : what game is the original wad for    d : Deathmatch",
+    "            D or DOOM    : DOOM/UDOOM/DOOM 2    1 : Easy Skill Levels (1-2)",
+    "            H or HERETIC : HERETIC              2 : Nomral Skill Levels (3)",
+    "                                                3 : Hard Skill Levels (4-5)",
+    "",
+    " source_wad   : the pwad to convert",
+    " target_mask  : the new pwad name or template to use",
+    " report_file  : filename of the report file if any",
+    "",
+    " example: QUILLMAP -akm(d)1 DOOM MYWAD.WAD NEWWAD.WAD PROBS.TXT",
+    "",
+    "",
+};
+
+void ShowUsage()
+{
+    for (const char* line : UsageLines)
+        ConsoleWriteLine(line);
+    EndRun(1);
+}
+
+static bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/' || c == ':';
+}
+
+static size_t DirectoryLength(const std::string& path)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < path.size(); i++)
+        if (IsSeparator(path[i]))
+            n = i + 1;
+    return n;
+}
+
+PathParts SplitPath(const std::string& path)
+{
+    PathParts parts;
+    size_t dirLength = DirectoryLength(path);
+    parts.directory = path.substr(0, dirLength);
+    std::string rest = path.substr(dirLength);
+    size_t dot = rest.find('.');
+    parts.name = rest.substr(0, dot);
+    if (dot != std::string::npos)
+        parts.extension = rest.substr(dot);
+    if (parts.directory.size() > 67)
+        parts.directory.resize(67);
+    if (parts.name.size() > 8)
+        parts.name.resize(8);
+    if (parts.extension.size() > 4)
+        parts.extension.resize(4);
+    return parts;
+}
+
+void SplitHostPath(const std::string& path, std::string& directory, std::string& rest)
+{
+    size_t dirLength = DirectoryLength(path);
+    directory = path.substr(0, dirLength);
+    for (char& c : directory)
+        if (c == '\\')
+            c = '/';
+    rest = path.substr(dirLength);
+}
+
+// Mega-piece letters: each ORs its Hexen thing flags into MegaPieceFlags.
+static uint16_t MegaPieceLetterFlags(char letter)
+{
+    switch (letter) {
+    case 'S': return 0x01E0;
+    case 'C': return 0x02E0;
+    case 'D': return 0x04E0;
+    case '1': return 0x00E1;
+    case '2': return 0x00E2;
+    case '3': return 0x00E4;
+    default: return 0;
+    }
+}
+
+static void ReadOptionGroup(const std::string& group)
+{
+    std::string s = UpperStr(group);
+    for (size_t i = 1; i < s.size(); i++) {
+        switch (s[i]) {
+        case 'K': Settings.AllowKeyDoors = true; break;
+        case 'A': Settings.AdjustLowSectors = true; break;
+        case 'B': Settings.AlternateBehavior = true; break;
+        case 'S': Settings.SplitLevels = true; break;
+        case '1': Settings.StartAtMap01 = true; break;
+        case 'M':
+            Settings.AddMegaWeapons = true;
+            if (i + 1 < s.size() && s[i + 1] == '(') {
+                i += 2;
+                while (i < s.size() && s[i] != ')') {
+                    Settings.MegaPieceFlags |= MegaPieceLetterFlags(s[i]);
+                    i++;
+                }
+                // i rests on the ")" (or past the end); the loop steps over it.
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+void ParseCommandLine(const std::vector<std::string>& args)
+{
+    size_t first = 0;
+    while (first < args.size() && !args[first].empty() && args[first][0] == '-') {
+        ReadOptionGroup(args[first]);
+        first++;
+    }
+    if (args.size() - first < 3)
+        ShowUsage();
+
+    std::string type = UpperStr(args[first]);
+    if (type == "D" || type == "DOOM")
+        Settings.SourceGame = SourceGameKind::Doom;
+    else if (type == "H" || type == "HERETIC")
+        Settings.SourceGame = SourceGameKind::Heretic;
+    else
+        ShowUsage();
+
+    const std::string& source = args[first + 1];
+    const std::string& target = args[first + 2];
+    std::string report = first + 3 < args.size() ? args[first + 3] : "";
+
+    PathParts sourceParts = SplitPath(source);
+    if (sourceParts.extension.empty())
+        sourceParts.extension = ".WAD";
+    Settings.SourceWadName = CutString(UpperStr(sourceParts.directory + sourceParts.name + sourceParts.extension));
+
+    PathParts targetParts = SplitPath(target);
+    if (Settings.SplitLevels && targetParts.name.size() > 6)
+        targetParts.name.resize(6);
+    Settings.TargetMask = CutString(UpperStr(targetParts.directory + targetParts.name));
+
+    Settings.ReportFileName = CutString(UpperStr(report));
+
+    // Host paths.
+    std::string directory, rest;
+    SplitHostPath(source, directory, rest);
+    Settings.SourcePath = directory + rest;
+    if (rest.find('.') == std::string::npos)
+        Settings.SourcePath += ".WAD";
+
+    SplitHostPath(target, directory, rest);
+    Settings.TargetDirectory = directory;
+    Settings.TargetName = UpperStr(targetParts.name);
+
+    if (!report.empty()) {
+        SplitHostPath(report, directory, rest);
+        Settings.ReportPath = directory + UpperStr(rest);
+    }
+}
+
+std::string OutputShownName(const std::string& suffix)
+{
+    return CutString(Settings.TargetMask + suffix + ".WAD");
+}
+
+std::string OutputHostPath(const std::string& suffix)
+{
+    return Settings.TargetDirectory + Settings.TargetName + suffix + ".WAD";
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Fills the run settings from the arguments (without the program name);
+// shows the usage text and ends the run when they are not acceptable.
+void ParseCommandLine(const std::vector<std::string>& args);
+
+[[noreturn]] void ShowUsage();
+
+struct PathParts {
+    std::string directory; // up to and including the last "\", "/" or ":", at most 67
+    std::string name;      // up to the first "." after it, at most 8
+    std::string extension; // from that ".", at most 4 with the dot
+};
+
+// The DOS path split: parts cut to their limits, characters kept as given.
+PathParts SplitPath(const std::string& path);
+
+// The directory part exactly as typed (no limit), with "\" turned into "/"
+// so that the host understands it; and the rest of the path after it.
+void SplitHostPath(const std::string& path, std::string& directory, std::string& rest);

@@ -1,0 +1,14 @@
+#include "driver/quillmap.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/terminal_stdio.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto files = MakeDiskFileSystem();
+    auto terminal = MakeStdioTerminal();
+    auto clock = MakeSystemClock();
+    Host host{files.get(), terminal.get(), clock.get()};
+    return RunQuillMap(args, host);
+}

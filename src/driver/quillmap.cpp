@@ -1,0 +1,123 @@
+// The main sequence of a run.
+#include "driver/quillmap.h"
+
+#include "console/console.h"
+#include "console/status_screen.h"
+#include "console/windows.h"
+#include "convert/level_state.h"
+#include "driver/command_line.h"
+#include "driver/dispatch.h"
+#include "driver/run_exit.h"
+#include "driver/settings.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "script/conversion_script.h"
+#include "util/notice.h"
+#include "wad/map_records.h"
+#include "wad/wad_files.h"
+
+#include <cerrno>
+#include <new>
+
+static CheckedFile ReportFile;
+
+#include "driver/report.h"
+
+void ResetRunState()
+{
+    ResetSettings();
+    ResetWadState();
+    ForgetHeldLumps();
+    ResetLevelState();
+    ResetStatus();
+    ResetScriptState();
+    ReportFile = CheckedFile{};
+}
+
+// The source as the user typed it; when no file of exactly that name
+// exists, one whose name differs only in case.
+static bool FindSourceWad()
+{
+    FileSystem& files = *CurrentHost().files;
+    if (files.Exists(Settings.SourcePath))
+        return true;
+    std::string directory, rest;
+    SplitHostPath(Settings.SourcePath, directory, rest);
+    std::string found = files.FindNoCase(directory, rest);
+    if (found.empty())
+        return false;
+    Settings.SourcePath = directory + found;
+    return true;
+}
+
+static void MainSequence(const std::vector<std::string>& args)
+{
+    ConsoleStart();
+    InitWindows();
+    Level.NextTid = 0;
+    Level.SplitFileNumber = 1;
+
+    ConsoleWriteLine("QUILLMAP - Quick DOOM/DOOM2/Heretic pwads to Hexen Converter v2.00");
+    ConsoleWriteLine(MakersNotice);
+    ConsoleWriteLine("");
+
+    ParseCommandLine(args);
+    if (Settings.StartAtMap01)
+        Level.LevelNumber = 1;
+
+    if (!FindSourceWad()) {
+        ConsoleWriteLine("Your source pwad does not exist.");
+        EndRun(1);
+    }
+
+    MakeWorkingCopy();
+    OpenInputWad();
+    if (!Settings.ReportFileName.empty())
+        ReportFile = OpenChecked(Settings.ReportPath, OpenMode::Create);
+    DrawStatusScreen();
+    if (!Settings.SplitLevels)
+        CreateOutputWad("");
+    LoadConversionScript();
+    DispatchLumps();
+    FinishStatusScreen();
+    if (!Settings.SplitLevels)
+        FinishOutputWad();
+    if (ReportFile.IsOpen())
+        CloseChecked(ReportFile);
+    CloseInputWad();
+    DeleteWorkingCopy();
+}
+
+int RunQuillMap(const std::vector<std::string>& args, const Host& host)
+{
+    SetCurrentHost(host);
+    ResetRunState();
+    int code = 0;
+    std::string errorLine;
+    try {
+        MainSequence(args);
+    } catch (const RunEnded& end) {
+        code = end.code;
+        errorLine = end.errorLine;
+    } catch (const std::bad_alloc&) {
+        code = ENOMEM;
+        errorLine = "QUILLMAP: out of memory";
+    }
+    // Nothing is cleaned up on a failure path: files stay as they are. The
+    // handles are given up and the terminal is given back, then the error
+    // line is shown where the user can read it.
+    AbandonWadFiles();
+    CloseQuietly(ReportFile);
+    ConsoleShutdown();
+    if (!errorLine.empty())
+        host.terminal->WriteError(errorLine);
+    return code;
+}
+
+void WriteReportLine(const std::string& line)
+{
+    if (!ReportFile.IsOpen())
+        return;
+    std::string bytes = line + "\r\n";
+    WriteChecked(ReportFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+}

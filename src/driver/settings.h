@@ -1,0 +1,42 @@
+// The settings of a run, set once by the command line and only read
+// afterwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class SourceGameKind { Doom, Heretic };
+
+struct RunSettings {
+    SourceGameKind SourceGame = SourceGameKind::Doom;
+    bool AllowKeyDoors = false;
+    bool AddMegaWeapons = false;
+    uint16_t MegaPieceFlags = 0;
+    bool StartAtMap01 = false;
+    bool AdjustLowSectors = false;
+    bool SplitLevels = false;
+    bool AlternateBehavior = false;
+
+    // The names as the program computes, shows and reports them: upper case,
+    // 8.3 name parts.
+    std::string SourceWadName;
+    std::string TargetMask;
+    std::string ReportFileName;
+
+    // Where the files live on this host. The source is the file the user
+    // typed; created files get the computed name part in the directory the
+    // user typed.
+    std::string SourcePath;      // as typed, ".WAD" added without extension
+    std::string TargetDirectory; // as typed, "/" separated, "" for the current one
+    std::string TargetName;      // computed name part of TargetMask
+    std::string ReportPath;      // typed directory + computed name
+};
+
+extern RunSettings Settings;
+
+void ResetSettings();
+
+// The output file of the run (no split suffix) or of one level in split
+// mode: the shown name and the host path.
+std::string OutputShownName(const std::string& suffix);
+std::string OutputHostPath(const std::string& suffix);

@@ -1,0 +1,54 @@
+// Host file services. The conversion never calls the operating system
+// itself: it goes through one FileSystem, so that a test can put a memory
+// backend or a fault-injecting backend in place of the real disk.
+//
+// Every operation returns 0 or a positive byte count on success and a
+// negative errno value on failure; the checked procedures of the WAD layer
+// turn a failure into the run's failure path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+enum class OpenMode {
+    Read,       // existing file, reading
+    ReadWrite,  // existing file, reading and writing
+    Create,     // new or truncated file, reading and writing
+    CreateKeep, // new or existing file, reading and writing, not truncated
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Returns a handle >= 0 or -errno.
+    virtual int Open(const std::string& path, OpenMode mode) = 0;
+    // Bytes read (fewer at end of file), or -errno.
+    virtual int64_t Read(int handle, void* buffer, int64_t count) = 0;
+    // Bytes written, or -errno. A short write is reported as written.
+    virtual int64_t Write(int handle, const void* buffer, int64_t count) = 0;
+    // New absolute position, or -errno.
+    virtual int64_t Seek(int handle, int64_t position) = 0;
+    // Current position, or -errno.
+    virtual int64_t Tell(int handle) = 0;
+    // Current size of an open file, or -errno.
+    virtual int64_t Size(int handle) = 0;
+    virtual int Close(int handle) = 0;
+    virtual int Delete(const std::string& path) = 0;
+
+    // True when a file or directory of exactly that name exists.
+    virtual bool Exists(const std::string& path) = 0;
+    // The name of an entry of `directory` (as typed, "" for the current one)
+    // that equals `name` without regard to ASCII case; "" when none does.
+    virtual std::string FindNoCase(const std::string& directory, const std::string& name) = 0;
+    // True when both paths name the same existing file.
+    virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+
+    // Exclusive advisory lock held on an open handle until it is closed:
+    // 0, -EWOULDBLOCK when another process holds it, or another -errno.
+    virtual int Lock(int handle) = 0;
+};
+
+// The real disk, through POSIX calls.
+std::unique_ptr<FileSystem> MakeDiskFileSystem();

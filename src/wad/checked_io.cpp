@@ -1,0 +1,99 @@
+#include "wad/checked_io.h"
+
+#include "driver/run_exit.h"
+#include "platform/host.h"
+
+#include <cerrno>
+
+static FileSystem& Files()
+{
+    return *CurrentHost().files;
+}
+
+CheckedFile OpenChecked(const std::string& path, OpenMode mode)
+{
+    int h = Files().Open(path, mode);
+    if (h < 0)
+        FailFileOperation(mode == OpenMode::Create || mode == OpenMode::CreateKeep ? "create" : "open", path, -h);
+    return CheckedFile{h, path};
+}
+
+int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count)
+{
+    int64_t n = Files().Read(file.handle, buffer, count);
+    if (n < 0)
+        FailFileOperation("read", file.path, static_cast<int>(-n));
+    return n;
+}
+
+void ReadExactChecked(CheckedFile& file, void* buffer, int64_t count)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = ReadChecked(file, p + done, count - done);
+        if (n == 0)
+            FailFileOperation("read", file.path, EIO);
+        done += n;
+    }
+}
+
+void WriteChecked(CheckedFile& file, const void* buffer, int64_t count)
+{
+    auto* p = static_cast<const uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = Files().Write(file.handle, p + done, count - done);
+        if (n < 0)
+            FailFileOperation("write", file.path, static_cast<int>(-n));
+        if (n == 0)
+            FailFileOperation("write", file.path, ENOSPC);
+        done += n;
+    }
+}
+
+void SeekChecked(CheckedFile& file, int64_t position)
+{
+    int64_t r = position < 0 ? -EINVAL : Files().Seek(file.handle, position);
+    if (r < 0)
+        FailFileOperation("seek in", file.path, static_cast<int>(-r));
+}
+
+int64_t TellChecked(CheckedFile& file)
+{
+    int64_t r = Files().Tell(file.handle);
+    if (r < 0)
+        FailFileOperation("seek in", file.path, static_cast<int>(-r));
+    return r;
+}
+
+int64_t SizeChecked(CheckedFile& file)
+{
+    int64_t r = Files().Size(file.handle);
+    if (r < 0)
+        FailFileOperation("read", file.path, static_cast<int>(-r));
+    return r;
+}
+
+void CloseChecked(CheckedFile& file)
+{
+    int h = file.handle;
+    file.handle = -1;
+    int r = Files().Close(h);
+    if (r < 0)
+        FailFileOperation("close", file.path, -r);
+}
+
+void DeleteChecked(const std::string& path)
+{
+    int r = Files().Delete(path);
+    if (r < 0)
+        FailFileOperation("delete", path, -r);
+}
+
+void CloseQuietly(CheckedFile& file)
+{
+    if (file.handle >= 0 && CurrentHost().files != nullptr)
+        Files().Close(file.handle);
+    file.handle = -1;
+}

@@ -1,0 +1,30 @@
+// File operations checked as they return: a failure takes the run's failure
+// path at once with one line naming the operation, the file and the reason.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cstdint>
+#include <string>
+
+struct CheckedFile {
+    int handle = -1;
+    std::string path; // host path, named in failure messages
+    bool IsOpen() const { return handle >= 0; }
+};
+
+CheckedFile OpenChecked(const std::string& path, OpenMode mode);
+// Reads up to count bytes; fewer only at the end of the file.
+int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count);
+// Reads exactly count bytes; the end of the file before that is a failure.
+void ReadExactChecked(CheckedFile& file, void* buffer, int64_t count);
+// Writes all count bytes or fails.
+void WriteChecked(CheckedFile& file, const void* buffer, int64_t count);
+void SeekChecked(CheckedFile& file, int64_t position);
+int64_t TellChecked(CheckedFile& file);
+int64_t SizeChecked(CheckedFile& file);
+void CloseChecked(CheckedFile& file);
+void DeleteChecked(const std::string& path);
+// Closes without checking; for giving up handles when a run has already
+// ended.
+void CloseQuietly(CheckedFile& file);

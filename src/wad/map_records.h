@@ -1,0 +1,94 @@
+// The fixed-size records of the map lumps, read and written field by field
+// in little-endian order, and record-level access by index.
+#pragma once
+
+#include "util/strings.h"
+
+#include <cstdint>
+#include <vector>
+
+struct DoomThing {
+    int16_t X = 0, Y = 0, Angle = 0, Type = 0, Flags = 0;
+};
+
+struct HexenThing {
+    int16_t Tid = 0, X = 0, Y = 0, Z = 0, Angle = 0, Type = 0, Flags = 0;
+    uint8_t Special = 0;
+    uint8_t Args[5] = {};
+};
+
+struct DoomLinedef {
+    int16_t StartVertex = 0, EndVertex = 0, Flags = 0, Special = 0, Tag = 0;
+    int16_t FrontSidedef = 0, BackSidedef = -1;
+};
+
+struct HexenLinedef {
+    int16_t StartVertex = 0, EndVertex = 0;
+    uint16_t Flags = 0;
+    uint8_t Special = 0;
+    uint8_t Args[5] = {};
+    int16_t FrontSidedef = 0, BackSidedef = -1;
+};
+
+struct MapSidedef {
+    int16_t XOffset = 0, YOffset = 0;
+    LumpName UpperTexture{}, LowerTexture{}, MiddleTexture{};
+    int16_t Sector = 0;
+};
+
+struct MapSector {
+    int16_t FloorHeight = 0, CeilingHeight = 0;
+    LumpName FloorFlat{}, CeilingFlat{};
+    int16_t LightLevel = 0, Special = 0, Tag = 0;
+};
+
+struct MapVertex {
+    int16_t X = 0, Y = 0;
+};
+
+constexpr int DoomThingSize = 10;
+constexpr int HexenThingSize = 20;
+constexpr int DoomLinedefSize = 14;
+constexpr int HexenLinedefSize = 16;
+constexpr int MapSidedefSize = 30;
+constexpr int MapSectorSize = 26;
+constexpr int MapVertexSize = 4;
+
+// Hexen linedef flags: bit 9 repeats the special, bits 10-12 hold the kind
+// of activation. The converter only ever ORs these into the source flags.
+constexpr uint16_t RepeatSpecial = 0x0200;
+constexpr uint16_t ActivationCross = 0x0000;
+constexpr uint16_t ActivationUse = 0x0400;
+constexpr uint16_t ActivationPush = 0x1000;
+
+void ReadDoomThing(const uint8_t* p, DoomThing& r);
+void WriteDoomThing(const DoomThing& r, uint8_t* p);
+void ReadHexenThing(const uint8_t* p, HexenThing& r);
+void WriteHexenThing(const HexenThing& r, uint8_t* p);
+void ReadDoomLinedef(const uint8_t* p, DoomLinedef& r);
+void WriteDoomLinedef(const DoomLinedef& r, uint8_t* p);
+void ReadHexenLinedef(const uint8_t* p, HexenLinedef& r);
+void WriteHexenLinedef(const HexenLinedef& r, uint8_t* p);
+void ReadMapSidedef(const uint8_t* p, MapSidedef& r);
+void WriteMapSidedef(const MapSidedef& r, uint8_t* p);
+void ReadMapSector(const uint8_t* p, MapSector& r);
+void WriteMapSector(const MapSector& r, uint8_t* p);
+void ReadMapVertex(const uint8_t* p, MapVertex& r);
+void WriteMapVertex(const MapVertex& r, uint8_t* p);
+
+// Record access to the lumps of the working copy by 1-based directory index
+// (0 stands for a lump the level does not have, which holds no records).
+// The lumps a level's converters look into are held in memory once read;
+// writes go to the working copy and to the held copy alike, so every later
+// read sees them. None of these moves the working copy's position.
+int32_t RecordCount(int32_t lump, int recordSize);
+// False, with nothing read or written, when k does not lie within the lump.
+bool ReadMapRecord(int32_t lump, int32_t k, int recordSize, uint8_t* buffer);
+bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buffer);
+// Drops the held lumps (each level starts afresh).
+void ForgetHeldLumps();
+
+// The same for the output lump opened last (the THINGS just written):
+// notes the output position, seeks, reads or writes, and seeks back.
+bool ReadOutputRecord(int32_t k, int recordSize, uint8_t* buffer);
+bool WriteOutputRecord(int32_t k, int recordSize, const uint8_t* buffer);

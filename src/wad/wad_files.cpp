@@ -1,0 +1,264 @@
+#include "wad/wad_files.h"
+
+#include "console/console.h"
+#include "console/status_screen.h"
+#include "console/windows.h"
+#include "convert/level_state.h"
+#include "driver/run_exit.h"
+#include "driver/settings.h"
+#include "platform/host.h"
+#include "util/byte_order.h"
+
+#include <algorithm>
+#include <cerrno>
+
+WadState Wad;
+
+void ReadWadHeader(const uint8_t* bytes, WadHeader& header)
+{
+    header.Identification = static_cast<uint32_t>(GetS32(bytes));
+    header.LumpCount = GetS32(bytes + 4);
+    header.DirectoryOffset = GetS32(bytes + 8);
+}
+
+void WriteWadHeader(const WadHeader& header, uint8_t* bytes)
+{
+    PutS32(bytes, static_cast<int32_t>(header.Identification));
+    PutS32(bytes + 4, header.LumpCount);
+    PutS32(bytes + 8, header.DirectoryOffset);
+}
+
+void ReadDirEntry(const uint8_t* bytes, DirEntry& entry)
+{
+    entry.FilePos = GetS32(bytes);
+    entry.Size = GetS32(bytes + 4);
+    std::copy(bytes + 8, bytes + 16, entry.Name.begin());
+}
+
+void WriteDirEntry(const DirEntry& entry, uint8_t* bytes)
+{
+    PutS32(bytes, entry.FilePos);
+    PutS32(bytes + 4, entry.Size);
+    std::copy(entry.Name.begin(), entry.Name.end(), bytes + 8);
+}
+
+void ResetWadState()
+{
+    Wad = WadState{};
+}
+
+void AbandonWadFiles()
+{
+    CloseQuietly(Wad.InputFile);
+    CloseQuietly(Wad.OutputFile);
+    CloseQuietly(Wad.WorkingCopyLock);
+}
+
+const DirEntry& InputEntry(int32_t i)
+{
+    return Wad.InputDirectory[static_cast<size_t>(i - 1)];
+}
+
+int32_t InputLumpCount()
+{
+    return static_cast<int32_t>(Wad.InputDirectory.size());
+}
+
+bool OutputIsOpen()
+{
+    return Wad.OutputFile.IsOpen();
+}
+
+// ---------------------------------------------------------------------------
+// Working copy
+
+void MakeWorkingCopy()
+{
+    ConsoleWrite("Making a working copy of your HERETIC pwad... ");
+
+    FileSystem& files = *CurrentHost().files;
+    // Copying a file onto itself would truncate it before it is read.
+    if (files.SameFile(Settings.SourcePath, WorkingCopyName)) {
+        ConsoleWriteLine("");
+        EndRun(1, "QUILLMAP: your source pwad is the working copy " + std::string(WorkingCopyName) +
+                      " itself; rename it and run again.");
+    }
+
+    // A stale copy left by a failed run is replaced without a question; a
+    // copy that a live run holds locked is not touched.
+    Wad.WorkingCopyLock = OpenChecked(WorkingCopyName, OpenMode::CreateKeep);
+    int r = files.Lock(Wad.WorkingCopyLock.handle);
+    if (r == -EWOULDBLOCK) {
+        ConsoleWriteLine("");
+        EndRun(1, "QUILLMAP: another run is converting in this directory (" + std::string(WorkingCopyName) +
+                      " is in use); wait for it to end.");
+    }
+    if (r < 0)
+        FailFileOperation("lock", WorkingCopyName, -r);
+
+    std::vector<uint8_t> buffer(65535);
+    CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
+    CheckedFile copy = OpenChecked(WorkingCopyName, OpenMode::Create);
+    int64_t n;
+    do {
+        n = ReadChecked(source, buffer.data(), 65535);
+        WriteChecked(copy, buffer.data(), n);
+    } while (n == 65535);
+    CloseChecked(copy);
+    CloseChecked(source);
+
+    ConsoleWriteLine("done!");
+    ConsoleWriteLine("");
+}
+
+void DeleteWorkingCopy()
+{
+    ConsoleWriteLine("Deleting working copy... done!");
+    DeleteChecked(WorkingCopyName);
+    CloseChecked(Wad.WorkingCopyLock);
+}
+
+// ---------------------------------------------------------------------------
+// Input
+
+[[noreturn]] static void DamagedDirectory(const std::string& reason)
+{
+    EndRun(1, "QUILLMAP: the directory of " + Settings.SourceWadName + " is damaged: " + reason);
+}
+
+void OpenInputWad()
+{
+    Wad.InputFile = OpenChecked(WorkingCopyName, OpenMode::ReadWrite);
+    int64_t fileSize = SizeChecked(Wad.InputFile);
+
+    uint8_t header[WadHeaderSize] = {};
+    if (fileSize < WadHeaderSize)
+        DamagedDirectory("the file is shorter than a WAD header (" + std::to_string(fileSize) + " bytes)");
+    ReadExactChecked(Wad.InputFile, header, WadHeaderSize);
+    ReadWadHeader(header, Wad.InputHeader);
+
+    int64_t count = Wad.InputHeader.LumpCount;
+    int64_t offset = Wad.InputHeader.DirectoryOffset;
+    if (count < 0)
+        DamagedDirectory("it claims " + std::to_string(count) + " lumps");
+    if (count == 0)
+        return;
+    // Checked before anything is reserved: a count that claims gigabytes in
+    // a small file never gets that far.
+    if (offset < 0 || offset > fileSize || count > (fileSize - offset) / DirEntrySize)
+        DamagedDirectory(std::to_string(count) + " entries at offset " + std::to_string(offset) +
+                         " do not fit a file of " + std::to_string(fileSize) + " bytes");
+
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * DirEntrySize);
+    SeekChecked(Wad.InputFile, offset);
+    ReadExactChecked(Wad.InputFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+    Wad.InputDirectory.resize(static_cast<size_t>(count));
+    for (size_t k = 0; k < Wad.InputDirectory.size(); k++) {
+        DirEntry& e = Wad.InputDirectory[k];
+        ReadDirEntry(&bytes[k * DirEntrySize], e);
+        // A lump whose data run past the end of the file is cut short there,
+        // with its size corrected, so that nothing reads beyond the file.
+        int64_t pos = e.FilePos;
+        int64_t end = pos + e.Size;
+        if (pos < 0 || pos > fileSize || e.Size < 0 || end > fileSize) {
+            int32_t oldSize = e.Size;
+            if (pos < 0 || pos > fileSize)
+                e.FilePos = static_cast<int32_t>(std::clamp<int64_t>(pos, 0, fileSize));
+            e.Size = static_cast<int32_t>(std::clamp<int64_t>(fileSize - e.FilePos, 0, std::max(e.Size, 0)));
+            ConsoleWriteLine("Lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
+                             ") runs past the end of the file: cut from " + std::to_string(oldSize) + " to " +
+                             std::to_string(e.Size) + " bytes.");
+        }
+    }
+}
+
+void CloseInputWad()
+{
+    CloseChecked(Wad.InputFile);
+}
+
+void SeekInputLump(int32_t i)
+{
+    SeekChecked(Wad.InputFile, InputEntry(i).FilePos);
+}
+
+std::vector<uint8_t> ReadInputLump(int32_t i)
+{
+    const DirEntry& e = InputEntry(i);
+    std::vector<uint8_t> data(static_cast<size_t>(e.Size));
+    SeekInputLump(i);
+    ReadExactChecked(Wad.InputFile, data.data(), e.Size);
+    return data;
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void CreateOutputWad(const std::string& suffix)
+{
+    Wad.OutputFile = OpenChecked(OutputHostPath(suffix), OpenMode::Create);
+    ClearArea(17, 4, 78, 4, 0x07);
+    WriteAt(OutputShownName(suffix), 4, 18, 0x07);
+
+    Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
+    Wad.OutputDirectory.clear();
+    uint8_t header[WadHeaderSize];
+    WriteWadHeader(Wad.OutputHeader, header);
+    WriteChecked(Wad.OutputFile, header, WadHeaderSize);
+
+    if (Settings.StartAtMap01)
+        Level.LevelNumber = 1;
+}
+
+void FinishOutputWad()
+{
+    std::vector<uint8_t> bytes(Wad.OutputDirectory.size() * DirEntrySize);
+    for (size_t k = 0; k < Wad.OutputDirectory.size(); k++)
+        WriteDirEntry(Wad.OutputDirectory[k], &bytes[k * DirEntrySize]);
+    WriteChecked(Wad.OutputFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+
+    uint8_t header[WadHeaderSize];
+    WriteWadHeader(Wad.OutputHeader, header);
+    SeekChecked(Wad.OutputFile, 0);
+    WriteChecked(Wad.OutputFile, header, WadHeaderSize);
+    CloseChecked(Wad.OutputFile);
+}
+
+void OpenOutputEntry(const LumpName& name)
+{
+    DirEntry e;
+    e.Name = name;
+    e.FilePos = OutputOffset();
+    e.Size = 0;
+    Wad.OutputDirectory.push_back(e);
+    Wad.OutputHeader.LumpCount++;
+}
+
+void CloseOutputEntry(int32_t bytesWritten)
+{
+    Wad.OutputDirectory.back().Size = bytesWritten;
+    Wad.OutputHeader.DirectoryOffset += bytesWritten;
+}
+
+void WriteOutput(const void* data, int64_t count)
+{
+    WriteChecked(Wad.OutputFile, data, count);
+}
+
+void CopyLump(int32_t i)
+{
+    const DirEntry& in = InputEntry(i);
+    OpenOutputEntry(in.Name);
+    CloseOutputEntry(in.Size);
+    ShowProgress("Copying Lump \"" + LumpNameToStr(in.Name) + "\"");
+
+    SeekInputLump(i);
+    uint8_t buffer[4096];
+    int64_t remaining = in.Size;
+    while (remaining > 0) {
+        int64_t chunk = std::min<int64_t>(remaining, sizeof buffer);
+        ReadExactChecked(Wad.InputFile, buffer, chunk);
+        WriteChecked(Wad.OutputFile, buffer, chunk);
+        remaining -= chunk;
+    }
+}

@@ -1,0 +1,77 @@
+// The two WAD files of a run: the working copy of the source, read through
+// its directory, and the output PWAD, written strictly front to back.
+#pragma once
+
+#include "util/strings.h"
+#include "wad/checked_io.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WadHeader {
+    uint32_t Identification = 0; // four characters, first one in the low byte
+    int32_t LumpCount = 0;
+    int32_t DirectoryOffset = 0;
+};
+
+struct DirEntry {
+    int32_t FilePos = 0;
+    int32_t Size = 0;
+    LumpName Name{};
+};
+
+constexpr int WadHeaderSize = 12;
+constexpr int DirEntrySize = 16;
+constexpr const char* WorkingCopyName = "$TMPWAD$.WAD";
+
+void ReadWadHeader(const uint8_t* bytes, WadHeader& header);
+void WriteWadHeader(const WadHeader& header, uint8_t* bytes);
+void ReadDirEntry(const uint8_t* bytes, DirEntry& entry);
+void WriteDirEntry(const DirEntry& entry, uint8_t* bytes);
+
+struct WadState {
+    // Held open and locked from the making of the working copy to its
+    // deletion, so that a second run in the same directory cannot replace
+    // the copy under a live run.
+    CheckedFile WorkingCopyLock;
+    CheckedFile InputFile;
+    WadHeader InputHeader;
+    // Entry i (1-based) is InputDirectory[i - 1]; filled once, never changed.
+    std::vector<DirEntry> InputDirectory;
+
+    CheckedFile OutputFile;
+    // LumpCount is OutputLumpCount and DirectoryOffset is OutputOffset: the
+    // header is complete the moment the last lump has been appended.
+    WadHeader OutputHeader;
+    std::vector<DirEntry> OutputDirectory;
+};
+
+extern WadState Wad;
+
+void ResetWadState();
+// Gives up every open handle without checks; used once a run has ended.
+void AbandonWadFiles();
+
+const DirEntry& InputEntry(int32_t i);
+int32_t InputLumpCount();
+inline int32_t OutputLumpCount() { return Wad.OutputHeader.LumpCount; }
+inline int32_t OutputOffset() { return Wad.OutputHeader.DirectoryOffset; }
+bool OutputIsOpen();
+
+void MakeWorkingCopy();
+void DeleteWorkingCopy();
+void OpenInputWad();
+void CloseInputWad();
+void SeekInputLump(int32_t i);
+// The whole data of input entry i.
+std::vector<uint8_t> ReadInputLump(int32_t i);
+
+// Creates TargetMask + suffix + ".WAD" (suffix "" without split mode).
+void CreateOutputWad(const std::string& suffix);
+void FinishOutputWad();
+void OpenOutputEntry(const LumpName& name);
+void CloseOutputEntry(int32_t bytesWritten);
+// Appends bytes at the output's current position.
+void WriteOutput(const void* data, int64_t count);
+void CopyLump(int32_t i);

@@ -1,0 +1,106 @@
+#include "driver/command_line.h"
+#include "driver/dispatch.h"
+#include "driver/run_exit.h"
+#include "driver/settings.h"
+#include "support/run_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> args;
+    bool adjust, keys, mega, map01, split, behavior;
+    uint16_t megaFlags;
+    std::string source, target, report;
+};
+
+class CommandLine : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CommandLine, SetsTheRunSettings)
+{
+    const ParseCase& c = GetParam();
+    CaptureTerminal terminal;
+    Host host{nullptr, &terminal, nullptr};
+    SetCurrentHost(host);
+    ResetSettings();
+    ParseCommandLine(c.args);
+    EXPECT_EQ(Settings.AdjustLowSectors, c.adjust);
+    EXPECT_EQ(Settings.AllowKeyDoors, c.keys);
+    EXPECT_EQ(Settings.AddMegaWeapons, c.mega);
+    EXPECT_EQ(Settings.StartAtMap01, c.map01);
+    EXPECT_EQ(Settings.SplitLevels, c.split);
+    EXPECT_EQ(Settings.AlternateBehavior, c.behavior);
+    EXPECT_EQ(Settings.MegaPieceFlags, c.megaFlags);
+    EXPECT_EQ(Settings.SourceWadName, c.source);
+    EXPECT_EQ(Settings.TargetMask, c.target);
+    EXPECT_EQ(Settings.ReportFileName, c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        ParseCase{{"-akm(d)1", "DOOM", "MYWAD.WAD", "NEWWAD.WAD", "PROBS.TXT"}, true, true, true, true, false, false,
+                  0x04E0, "MYWAD.WAD", "NEWWAD", "PROBS.TXT"},
+        ParseCase{{"-a", "-k", "doom", "mywad", "newwad"}, true, true, false, false, false, false, 0, "MYWAD.WAD",
+                  "NEWWAD", ""},
+        ParseCase{{"-AK", "h", "mywad.pwd", "new.wad"}, true, true, false, false, false, false, 0, "MYWAD.PWD", "NEW",
+                  ""},
+        ParseCase{{"-m(sc)", "D", "a", "b"}, false, false, true, false, false, false, 0x03E0, "A.WAD", "B", ""},
+        ParseCase{{"-m(s)(d)", "D", "a", "b"}, false, false, true, false, false, false, 0x01E0, "A.WAD", "B", ""},
+        ParseCase{{"-m", "D", "a", "b"}, false, false, true, false, false, false, 0, "A.WAD", "B", ""},
+        ParseCase{{"-m(d", "D", "a", "b"}, false, false, true, false, false, false, 0x04E0, "A.WAD", "B", ""},
+        ParseCase{{"-m(123)", "D", "a", "b"}, false, false, true, false, false, false, 0x00E7, "A.WAD", "B", ""},
+        ParseCase{{"-xb", "heretic", "a", "b", "r", "ignored"}, false, false, false, false, false, true, 0, "A.WAD",
+                  "B", "R"},
+        ParseCase{{"-s", "D", "x", "C:\\OUT\\LONGNAME.XYZ"}, false, false, false, false, true, false, 0, "X.WAD",
+                  "C:\\OUT\\LONGNA", ""},
+        ParseCase{{"-s", "D", "x", "out/longname"}, false, false, false, false, true, false, 0, "X.WAD",
+                  "OUT/LONGNA", ""},
+        ParseCase{{"D", "verylongname.wadfile", "t", "-a"}, false, false, false, false, false, false, 0,
+                  "VERYLONG.WAD", "T", "-A"}));
+
+TEST(CommandLine, UnacceptableLinesShowTheUsage)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"DOOM", "MYWAD"}, {"DOOM2", "a", "b"}, {"-ak"}, {}}) {
+        TempDir dir;
+        RunResult r = RunProgram(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.text.find("Usuage: QUILLMAP [options] <type> <source_wad> <target_mask> [report_file]\r\n\r\n"
+                              " options       switches that effect the conversion\r\n"),
+                  std::string::npos);
+        EXPECT_NE(r.text.find("\r\n example: QUILLMAP -akm(d)1 DOOM MYWAD.WAD NEWWAD.WAD PROBS.TXT\r\n\r\n\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(CommandLine, PathSplitCutsEachPart)
+{
+    PathParts p = SplitPath(std::string(70, 'd') + "\\averylongname.extension");
+    EXPECT_EQ(p.directory, std::string(67, 'd'));
+    EXPECT_EQ(p.name, "averylon");
+    EXPECT_EQ(p.extension, ".ext");
+    p = SplitPath("C:NAME");
+    EXPECT_EQ(p.directory, "C:");
+    EXPECT_EQ(p.name, "NAME");
+}
+
+TEST(ClassifyLump, ByName)
+{
+    struct {
+        const char* name;
+        LumpKind kind;
+    } cases[] = {
+        {"E1M1", LumpKind::LevelMarker},   {"e1m1", LumpKind::LevelMarker},    {"EAMPLE", LumpKind::LevelMarker},
+        {"MAPINFO", LumpKind::LevelMarker}, {"MAP01", LumpKind::LevelMarker},  {"THINGS", LumpKind::ThingsLump},
+        {"LINEDEFS", LumpKind::LinedefsLump}, {"SIDEDEFS", LumpKind::SidedefsLump},
+        {"SECTORS", LumpKind::SectorsLump}, {"BLOCKMAP", LumpKind::BlockmapLump},
+        {"VERTEXES", LumpKind::OtherLump},  {"EM", LumpKind::OtherLump},       {"THINGS2", LumpKind::OtherLump},
+        {"", LumpKind::OtherLump},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyLump(StrToLumpName(c.name)), c.kind) << c.name;
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#include "support/run_fixture.h"
+
+#include "driver/quillmap.h"
+#include "platform/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmap-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    path_ = pattern;
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::filesystem::current_path(previous_);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+RunResult RunProgram(const std::vector<std::string>& args)
+{
+    auto files = MakeDiskFileSystem();
+    CaptureTerminal terminal;
+    FixedClock clock;
+    Host host{files.get(), &terminal, &clock};
+    RunResult r;
+    r.code = RunQuillMap(args, host);
+    r.text = terminal.Text();
+    r.errors = terminal.Errors();
+    return r;
+}
+
+void WriteIdentityScripts()
+{
+    // Lines of a script that keeps every name the tests use; unlisted names
+    // become the empty name, unlisted thing types 0.
+    std::string script = "[TEXTURES]\r\n-=-\r\n[FLATS]\r\n[THINGS]\r\n";
+    for (const char* name : {"DOOM.CS", "HERETIC.CS"}) {
+        Bytes bytes(script.begin(), script.end());
+        WriteFileBytes(name, bytes);
+    }
+}

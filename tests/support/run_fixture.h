@@ -1,0 +1,63 @@
+// Runs whole conversions in-process inside a fresh temporary directory.
+#pragma once
+
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "support/wad_builder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileSystem;
+
+// Collects what a run writes to the terminal.
+class CaptureTerminal : public Terminal {
+public:
+    void WriteText(std::string_view text) override { text_ += text; }
+    void WriteError(std::string_view line) override
+    {
+        errors_ += line;
+        errors_ += "\n";
+    }
+    const std::string& Text() const { return text_; }
+    const std::string& Errors() const { return errors_; }
+
+private:
+    std::string text_;
+    std::string errors_;
+};
+
+class FixedClock : public Clock {
+public:
+    uint32_t TimeOfDaySeed() override { return seed; }
+    uint32_t seed = 12345;
+};
+
+// A temporary directory that is the current directory while it lives.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+    // Path of a file inside it.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+struct RunResult {
+    int code = 0;
+    std::string text;
+    std::string errors;
+};
+
+// Runs the program with the arguments on the real disk (in the current
+// directory), a capturing terminal and a fixed clock.
+RunResult RunProgram(const std::vector<std::string>& args);
+
+// Writes a conversion script that maps every name and type to itself, with
+// empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
+void WriteIdentityScripts();
