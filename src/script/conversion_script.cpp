@@ -1,8 +1,226 @@
-// Placeholder until the script reader lands: everything maps to itself.
+// The conversion script reader and the three lookups over its tables.
 #include "script/conversion_script.h"
 
-void ResetScriptState() {}
-void LoadConversionScript() {}
-int16_t MapThingType(int16_t type) { return type; }
-void MapTexture(LumpName&) {}
-void MapFlat(LumpName&) {}
+#include "driver/settings.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "wad/checked_io.h"
+
+#include <string>
+
+ScriptState Script;
+
+void ResetScriptState()
+{
+    Script = ScriptState{};
+}
+
+namespace {
+
+enum class ScriptSection { None, Defaults, Textures, Flats, Things };
+
+constexpr uint8_t CarriageReturn = 13;
+constexpr uint8_t LineFeed = 10;
+constexpr uint8_t EndOfText = 26; // Ctrl-Z: DOS editors end text files with it
+
+// A name as the lookups compare it: the bytes up to the first zero, upper
+// case (a to z only), packed into one number. Two names give the same key
+// exactly when their upper-cased strings are equal.
+uint64_t NameKey(const LumpName& name)
+{
+    uint64_t key = 0;
+    for (size_t i = 0; i < name.size(); i++) {
+        uint8_t c = name[i];
+        if (c == 0)
+            break;
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<uint8_t>(c - 'a' + 'A');
+        key |= static_cast<uint64_t>(c) << (8 * i);
+    }
+    return key;
+}
+
+// The index keeps the first pair of every source, so a later pair for the
+// same source never takes its place.
+void AppendNamePair(std::vector<NamePair>& table, std::unordered_map<uint64_t, size_t>& index,
+                    const std::string& key, const std::string& value)
+{
+    NamePair pair{StrToLumpName(key), StrToLumpName(value)};
+    index.emplace(NameKey(pair.SourceName), table.size());
+    table.push_back(pair);
+}
+
+void AppendThingPair(const std::string& key, const std::string& value)
+{
+    ThingPair pair{StrToInt(key), StrToInt(value)};
+    Script.ThingIndex.emplace(pair.SourceType, Script.ThingMap.size());
+    Script.ThingMap.push_back(pair);
+}
+
+void TakeDefault(const std::string& key, const std::string& value)
+{
+    if (key == "DEFAULTTEXTURE")
+        Script.DefaultTexture = StrToLumpName(value);
+    else if (key == "DEFAULTFLAT")
+        Script.DefaultFlat = StrToLumpName(value);
+    else if (key == "DEFAULTTHING")
+        Script.DefaultThing = StrToInt(value);
+}
+
+// Splits the text into lines and takes each one as it comes, so that the
+// file can be fed in pieces of any size.
+class ScriptReader {
+public:
+    // False once the text has ended (Ctrl-Z); later bytes are not looked at.
+    bool Feed(const uint8_t* bytes, size_t count)
+    {
+        for (size_t i = 0; i < count && !ended_; i++)
+            TakeByte(bytes[i]);
+        return !ended_;
+    }
+
+    // The physical end of the file ends a last line that has no line end.
+    void Finish()
+    {
+        if (!ended_)
+            EndLine();
+        ended_ = true;
+    }
+
+private:
+    void TakeByte(uint8_t c)
+    {
+        if (c == EndOfText) {
+            EndLine();
+            ended_ = true;
+            return;
+        }
+        bool lineFeedOfPair = afterCarriageReturn_ && c == LineFeed;
+        afterCarriageReturn_ = false;
+        if (lineFeedOfPair)
+            return;
+        if (c == CarriageReturn) {
+            EndLine();
+            afterCarriageReturn_ = true;
+        } else if (c == LineFeed) {
+            // A line feed alone also ends a line, so that scripts saved by
+            // editors of other systems read the same.
+            EndLine();
+        } else if (line_.size() < MaxStringLength) {
+            line_.push_back(static_cast<char>(c));
+        }
+    }
+
+    void EndLine()
+    {
+        TakeLine(line_);
+        line_.clear();
+    }
+
+    void TakeLine(const std::string& line)
+    {
+        // Only the first character as read decides: a comment or header
+        // after leading blanks is a pair line.
+        if (line.empty() || line[0] == '#')
+            return;
+        if (line[0] == '[') {
+            if (line == "[DEFAULTS]")
+                section_ = ScriptSection::Defaults;
+            else if (line == "[TEXTURES]")
+                section_ = ScriptSection::Textures;
+            else if (line == "[FLATS]")
+                section_ = ScriptSection::Flats;
+            else if (line == "[THINGS]")
+                section_ = ScriptSection::Things;
+            return;
+        }
+
+        std::string text = TrimLeading(line);
+        std::string key, value;
+        size_t equals = text.find('=');
+        if (equals == std::string::npos) {
+            value = text;
+        } else {
+            key = text.substr(0, equals);
+            value = text.substr(equals + 1);
+        }
+        key = UpperStr(RemoveSpaces(key));
+        value = UpperStr(RemoveSpaces(value));
+
+        switch (section_) {
+        case ScriptSection::None:
+            break;
+        case ScriptSection::Defaults:
+            TakeDefault(key, value);
+            break;
+        case ScriptSection::Textures:
+            AppendNamePair(Script.TextureMap, Script.TextureIndex, key, value);
+            break;
+        case ScriptSection::Flats:
+            AppendNamePair(Script.FlatMap, Script.FlatIndex, key, value);
+            break;
+        case ScriptSection::Things:
+            AppendThingPair(key, value);
+            break;
+        }
+    }
+
+    std::string line_;
+    bool afterCarriageReturn_ = false;
+    bool ended_ = false;
+    ScriptSection section_ = ScriptSection::None;
+};
+
+// The script's name in the current directory. On a host whose file names
+// are case-sensitive, a script saved as "doom.cs" is taken too, as the
+// source PWAD is; the failure message names the script as the user knows it.
+std::string ScriptPath(const std::string& name)
+{
+    FileSystem& files = *CurrentHost().files;
+    if (files.Exists(name))
+        return name;
+    std::string found = files.FindNoCase("", name);
+    return found.empty() ? name : found;
+}
+
+} // namespace
+
+void LoadConversionScriptText(std::string_view text)
+{
+    ScriptReader reader;
+    reader.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    reader.Finish();
+}
+
+void LoadConversionScript()
+{
+    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
+    CheckedFile file = OpenChecked(ScriptPath(name), OpenMode::Read);
+    ScriptReader reader;
+    uint8_t buffer[4096];
+    for (;;) {
+        int64_t n = ReadChecked(file, buffer, sizeof buffer);
+        if (n == 0 || !reader.Feed(buffer, static_cast<size_t>(n)))
+            break;
+    }
+    reader.Finish();
+    CloseChecked(file);
+}
+
+int16_t MapThingType(int16_t type)
+{
+    auto found = Script.ThingIndex.find(type);
+    return found == Script.ThingIndex.end() ? Script.DefaultThing : Script.ThingMap[found->second].TargetType;
+}
+
+void MapTexture(LumpName& name)
+{
+    auto found = Script.TextureIndex.find(NameKey(name));
+    name = found == Script.TextureIndex.end() ? Script.DefaultTexture : Script.TextureMap[found->second].TargetName;
+}
+
+void MapFlat(LumpName& name)
+{
+    auto found = Script.FlatIndex.find(NameKey(name));
+    name = found == Script.FlatIndex.end() ? Script.DefaultFlat : Script.FlatMap[found->second].TargetName;
+}

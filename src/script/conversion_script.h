@@ -1,13 +1,53 @@
 // The conversion script of the source game and the lookups over its tables.
+//
+// A script is DOS text with three sections of pairs ("[TEXTURES]",
+// "[FLATS]", "[THINGS]") and a "[DEFAULTS]" section for what every
+// unlisted name or type becomes. The tables keep the pairs in script order;
+// a lookup takes the first pair whose source matches.
 #pragma once
 
 #include "util/strings.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct ThingPair {
+    int16_t SourceType = 0;
+    int16_t TargetType = 0;
+};
+
+struct NamePair {
+    LumpName SourceName{};
+    LumpName TargetName{};
+};
+
+// What the script of the run gave: the pairs in script order, the three
+// defaults, and per table an index from a source to its first pair so that
+// a level of ten thousand sidedefs does not scan the table once per name.
+struct ScriptState {
+    std::vector<ThingPair> ThingMap;
+    std::vector<NamePair> TextureMap;
+    std::vector<NamePair> FlatMap;
+    LumpName DefaultTexture{};
+    LumpName DefaultFlat{};
+    int16_t DefaultThing = 0;
+
+    std::unordered_map<int16_t, size_t> ThingIndex;
+    std::unordered_map<uint64_t, size_t> TextureIndex;
+    std::unordered_map<uint64_t, size_t> FlatIndex;
+};
+
+extern ScriptState Script;
 
 void ResetScriptState();
-// Reads "DOOM.CS" or "HERETIC.CS" from the current directory.
+// Reads "DOOM.CS" or "HERETIC.CS" (by the source game) from the current
+// directory; a script that cannot be opened or read ends the run.
 void LoadConversionScript();
+// Reads a whole script from bytes already in memory into the tables, after
+// what they hold.
+void LoadConversionScriptText(std::string_view text);
 int16_t MapThingType(int16_t type);
 void MapTexture(LumpName& name);
 void MapFlat(LumpName& name);
