@@ -1,0 +1,112 @@
+// Judges converted levels with two programs nobody here wrote: the glbsp
+// node builder, which reads every vertex, sidedef and sector reference of a
+// Hexen-format level and refuses a broken one, and the dsda-doom engine,
+// which loads a "DOOM in Hexen format" level with the freedoom2 IWAD, spawns
+// its things and plays an idle demo on it without a screen.
+#pragma once
+
+#include "support/wad_builder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Inside a test: the program's path in `variable`, or the test is skipped
+// with a message naming the Debian package to install.
+#define REQUIRE_TOOL(variable, name)                                                                             \
+    const std::string variable = realtools::FindTool(name);                                                      \
+    if (variable.empty())                                                                                         \
+    GTEST_SKIP() << name << " is not installed (neither on PATH nor in /usr/games); install Debian's " << name    \
+                 << " package to run this test"
+
+#define REQUIRE_FILE(path, package)                                                                               \
+    if (!std::filesystem::exists(path))                                                                           \
+    GTEST_SKIP() << path << " is missing; install Debian's " << package << " package to run this test"
+
+namespace realtools {
+
+// Standard place of Debian's freedoom IWADs.
+constexpr const char* Freedoom1Wad = "/usr/share/games/doom/freedoom1.wad";
+constexpr const char* Freedoom2Wad = "/usr/share/games/doom/freedoom2.wad";
+
+// The program's path: the first executable of that name on PATH, then in
+// /usr/games (where Debian puts dsda-doom, often not on root's PATH).
+// Empty when there is none.
+std::string FindTool(const std::string& name);
+
+struct ToolRun {
+    int exitCode = -1;      // -1 when the child did not exit normally
+    bool timedOut = false;  // killed after the time limit
+    std::string out;
+    std::string err;
+    std::string Describe() const; // exit code, stdout and stderr for a failure message
+};
+
+// Runs argv[0] with exactly these arguments and environment entries
+// ("NAME=value"), standard input from /dev/null, in directory `workDir`,
+// capturing its output. A child still running after `timeoutMs` is killed.
+// No shell is involved, so file names need no quoting.
+ToolRun RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                const std::string& workDir, int timeoutMs);
+
+// What glbsp said about one level.
+struct GlbspLevel {
+    std::string name;
+    bool hexen = false;  // it read the level in Hexen format
+    bool loaded = false; // it printed the "Loaded ..." line
+    long vertices = -1, sectors = -1, sides = -1, lines = -1, things = -1;
+    std::vector<std::string> warnings; // its "Warning: ..." lines for this level
+};
+
+struct GlbspResult {
+    ToolRun run;
+    std::vector<GlbspLevel> levels;
+    std::vector<std::string> errors; // "Error: ..." lines of any level
+    const GlbspLevel* Find(const std::string& name) const;
+};
+
+GlbspResult ParseGlbspOutput(const ToolRun& run);
+
+// glbsp -w -n -xp IN -o OUT: builds normal and GL nodes for every level of
+// IN; OUT is then playable by an engine that does not build nodes itself.
+GlbspResult RunGlbsp(const std::string& glbsp, const std::string& inWad, const std::string& outWad);
+
+// An idle demo (no input at all) of `tics` tics on MAPnn at skill 4 for
+// complevel 21, the form dsda-doom writes for a Hexen-format level.
+Bytes IdleDemo(int map, int tics);
+
+// A private HOME for the engine (it writes its configuration and data
+// directory there), mode 700 as XDG_RUNTIME_DIR must be.
+class EngineHome {
+public:
+    EngineHome();
+    ~EngineHome();
+    EngineHome(const EngineHome&) = delete;
+    EngineHome& operator=(const EngineHome&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct EngineResult {
+    ToolRun run;
+    bool playedToEnd = false;          // "Timed N gametics" with the demo's N
+    std::vector<std::string> warnings; // load warnings and error output lines
+    bool Clean() const { return run.exitCode == 0 && !run.timedOut && playedToEnd && warnings.empty(); }
+    std::string Describe() const;
+};
+
+// The lines of dsda-doom's output that mean the level did not load cleanly:
+// every line of stderr, any line naming a known load fault, and anything
+// printed while the level was being set up (between its checksum line and
+// the start of the demo), where a clean level prints nothing but the kind
+// of nodes in use.
+std::vector<std::string> EngineWarnings(const ToolRun& run);
+
+// Plays an idle demo of `tics` tics on MAPnn of `pwad` (loaded over the
+// freedoom2 IWAD) headless with -verbose, writing the demo into `home`.
+EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::string& pwad, int map,
+                          int tics, const EngineHome& home);
+
+} // namespace realtools
