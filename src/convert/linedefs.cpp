@@ -1,8 +1,219 @@
-// Placeholder: copies the lump unchanged until its converter lands.
+#include "convert/linedefs.h"
+
+#include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/level_lumps.h"
+#include "convert/level_state.h"
+#include "convert/line_specials.h"
+#include "driver/report.h"
+#include "driver/settings.h"
+#include "wad/map_records.h"
 #include "wad/wad_files.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What one LINEDEFS lump's conversion needs besides the lump itself.
+struct LinedefPass {
+    int16_t HighestTag = 0;
+    int32_t SidedefsLump = 0;
+    int32_t SectorsLump = 0;
+    // Sector numbers by tag, ascending, built on the first lookup and kept
+    // up to date as doors tag sectors, so that a lookup never scans the
+    // whole lump.
+    bool Indexed = false;
+    std::map<int16_t, std::set<int32_t>> SectorsByTag;
+};
+
+LinedefPass Pass;
+
+uint8_t LowByte(int32_t v)
+{
+    return static_cast<uint8_t>(v & 0xFF);
+}
+
+void IndexSectors()
+{
+    int32_t count = RecordCount(Pass.SectorsLump, MapSectorSize);
+    uint8_t bytes[MapSectorSize];
+    for (int32_t k = 0; k < count; k++) {
+        ReadMapRecord(Pass.SectorsLump, k, MapSectorSize, bytes);
+        MapSector sector;
+        ReadMapSector(bytes, sector);
+        Pass.SectorsByTag[sector.Tag].insert(k);
+    }
+    Pass.Indexed = true;
+}
+
+// A problem goes to the screen with "** " in front and to the report
+// without it.
+void Problem(const std::string& text)
+{
+    LogProblem("** " + text);
+    WriteReportLine(text);
+}
+
+void UnresolvedSpecial(const DoomLinedef& d, int32_t line)
+{
+    Problem("Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
+            IntToStr(FindSectorByTag(d.Tag)) + ")");
+}
+
+// The tag of the sector behind a manual door, handing the sector a new tag
+// (written back into the working copy) when it has none, so that a later
+// door on the same sector and the sector conversion both see it. False when
+// the line has no back side or names a sidedef or sector that does not
+// exist.
+bool BackSectorTag(const DoomLinedef& d, int16_t& tag)
+{
+    uint8_t side[MapSidedefSize];
+    if (!ReadMapRecord(Pass.SidedefsLump, d.BackSidedef, MapSidedefSize, side))
+        return false;
+    MapSidedef sidedef;
+    ReadMapSidedef(side, sidedef);
+
+    uint8_t bytes[MapSectorSize];
+    if (!ReadMapRecord(Pass.SectorsLump, sidedef.Sector, MapSectorSize, bytes))
+        return false;
+    MapSector sector;
+    ReadMapSector(bytes, sector);
+    if (sector.Tag == 0) {
+        if (!Pass.Indexed)
+            IndexSectors();
+        sector.Tag = TakeNewTag();
+        WriteMapSector(sector, bytes);
+        WriteMapRecord(Pass.SectorsLump, sidedef.Sector, MapSectorSize, bytes);
+        Pass.SectorsByTag[0].erase(sidedef.Sector);
+        Pass.SectorsByTag[sector.Tag].insert(sidedef.Sector);
+    }
+    tag = sector.Tag;
+    return true;
+}
+
+// The thing ID of the first destination (in THINGS order) standing in the
+// first sector that carries the line's tag.
+bool DestinationTid(const DoomLinedef& d, int16_t& tid)
+{
+    int32_t s = FindSectorByTag(d.Tag);
+    if (s == -1)
+        return false;
+    for (const TeleportDestination& dest : Level.TeleportDestinations)
+        if (dest.Sector == s) {
+            tid = dest.Tid;
+            return true;
+        }
+    return false;
+}
+
+// Builds the Hexen record for line number `line` (from 1), listing the
+// problem when its special cannot be carried over.
+HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
+{
+    HexenLinedef h;
+    h.StartVertex = d.StartVertex;
+    h.EndVertex = d.EndVertex;
+    h.Flags = static_cast<uint16_t>(d.Flags);
+    h.FrontSidedef = d.FrontSidedef;
+    h.BackSidedef = d.BackSidedef;
+    if (d.Special == 0)
+        return h;
+
+    const LineSpecialRow* row = FindLineSpecial(d.Special, Settings.AllowKeyDoors);
+    if (row == nullptr) {
+        if (d.Special == 11 || d.Special == 51)
+            Problem("Could Not Resolve END-OF-LEVEL switch: LINEDEF #" + IntToStr(line));
+        else
+            UnresolvedSpecial(d, line);
+        return h;
+    }
+
+    int16_t arg1 = 0;
+    switch (row->Arg1) {
+    case Arg1Source::Tag:
+        arg1 = d.Tag;
+        break;
+    case Arg1Source::BackSectorTag:
+        // The map data give no sector to open; the line is kept without its
+        // special and listed so that the user can find it.
+        if (!BackSectorTag(d, arg1)) {
+            UnresolvedSpecial(d, line);
+            return h;
+        }
+        break;
+    case Arg1Source::DestinationTid:
+        if (!DestinationTid(d, arg1)) {
+            Problem("Unresolved Teleport: LINEDEF #" + IntToStr(line));
+            return h;
+        }
+        break;
+    case Arg1Source::NextLevel:
+        arg1 = static_cast<int16_t>(Level.CurrentMapNumber + 1);
+        break;
+    }
+
+    h.Special = row->Special;
+    h.Flags |= row->AddedFlags;
+    // Hexen arguments are bytes: tags, thing IDs and map numbers above 255
+    // keep only their low 8 bits.
+    h.Args[0] = LowByte(arg1);
+    h.Args[1] = row->Arg2;
+    h.Args[2] = row->Arg3;
+    h.Args[3] = row->Arg4;
+    return h;
+}
+
+} // namespace
+
+int16_t TakeNewTag()
+{
+    Pass.HighestTag = static_cast<int16_t>(Pass.HighestTag + 1);
+    return Pass.HighestTag;
+}
+
+int32_t FindSectorByTag(int16_t t)
+{
+    if (!Pass.Indexed)
+        IndexSectors();
+    auto it = Pass.SectorsByTag.find(t);
+    if (it == Pass.SectorsByTag.end() || it->second.empty())
+        return -1;
+    return *it->second.begin();
+}
 
 void ConvertLinedefs(int32_t i)
 {
-    CopyLump(i);
+    const DirEntry& entry = InputEntry(i);
+    OpenOutputEntry(entry.Name);
+    // Line numbers are 32-bit: large levels have more than 32767 lines.
+    int32_t n = entry.Size / DoomLinedefSize;
+    ShowProgress("Converting Lump \"" + LumpNameToStr(entry.Name) + "\"");
+
+    Pass = LinedefPass{};
+    Pass.SidedefsLump = LevelLump(i, 1, "SIDEDEFS");
+    Pass.SectorsLump = LevelLump(i, 6, "SECTORS");
+
+    std::vector<uint8_t> input = ReadInputLump(i);
+    std::vector<DoomLinedef> lines(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; k++)
+        ReadDoomLinedef(&input[static_cast<size_t>(k) * DoomLinedefSize], lines[static_cast<size_t>(k)]);
+
+    // New tags follow the highest linedef tag of the level; the tags that
+    // sectors carry are not consulted. The count starts at 0, not -1, so
+    // that a level whose tags are all negative never hands out tag 0, which
+    // would leave the door's sector untagged.
+    for (const DoomLinedef& d : lines)
+        if (d.Tag > Pass.HighestTag)
+            Pass.HighestTag = d.Tag;
+
+    std::vector<uint8_t> output(static_cast<size_t>(n) * HexenLinedefSize);
+    for (int32_t k = 0; k < n; k++) {
+        HexenLinedef h = ConvertLine(lines[static_cast<size_t>(k)], k + 1);
+        WriteHexenLinedef(h, &output[static_cast<size_t>(k) * HexenLinedefSize]);
+    }
+    WriteOutput(output.data(), static_cast<int64_t>(output.size()));
+    CloseOutputEntry(static_cast<int32_t>(output.size()));
 }
