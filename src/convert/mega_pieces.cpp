@@ -1,4 +1,69 @@
-// Placeholder until the mega weapon pieces land.
 #include "convert/mega_pieces.h"
 
-void AddMegaPieces(int32_t) {}
+#include "console/status_screen.h"
+#include "convert/random.h"
+#include "driver/report.h"
+#include "driver/settings.h"
+#include "wad/map_records.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Hexen thing types of the nine pieces, piece 1 first.
+constexpr std::array<int16_t, 9> PieceTypes{12, 13, 16, 18, 19, 20, 21, 22, 23};
+
+// All three skills, single player, cooperative and deathmatch; no class bit.
+constexpr uint16_t DefaultPieceFlags = 0x0707;
+
+constexpr int DrawsPerPiece = 999;
+
+// Things a piece may replace. None of the piece types is among them, so no
+// thing receives two pieces.
+bool IsCandidate(int16_t type)
+{
+    return type == 81 || type == 82 || type == 122 || type == 124 || type == 8004;
+}
+
+} // namespace
+
+void AddMegaPieces(int32_t n)
+{
+    uint16_t flags = Settings.MegaPieceFlags != 0 ? Settings.MegaPieceFlags : DefaultPieceFlags;
+    // Records read back from the output once are kept, so that nine times
+    // 999 draws over a small lump do not reread the same records.
+    std::vector<std::optional<HexenThing>> seen(static_cast<size_t>(n > 0 ? n : 0));
+
+    for (size_t p = 0; p < PieceTypes.size(); p++) {
+        int32_t k = 0;
+        bool found = false;
+        for (int draw = 0; n > 0 && draw < DrawsPerPiece && !found; draw++) {
+            k = RandomBelow(n);
+            std::optional<HexenThing>& thing = seen[static_cast<size_t>(k)];
+            if (!thing) {
+                uint8_t bytes[HexenThingSize];
+                thing.emplace();
+                if (ReadOutputRecord(k, HexenThingSize, bytes))
+                    ReadHexenThing(bytes, *thing);
+            }
+            found = IsCandidate(thing->Type);
+        }
+        if (found) {
+            HexenThing& thing = *seen[static_cast<size_t>(k)];
+            thing.Type = PieceTypes[p];
+            thing.Flags = static_cast<int16_t>(flags);
+            uint8_t bytes[HexenThingSize];
+            WriteHexenThing(thing, bytes);
+            WriteOutputRecord(k, HexenThingSize, bytes);
+        } else {
+            // This one goes to the report with its "** ", unlike the line
+            // problems.
+            std::string text = "** Unable to add MEGA PIECE #" + IntToStr(static_cast<int32_t>(p + 1));
+            LogProblem(text);
+            WriteReportLine(text);
+        }
+    }
+}
