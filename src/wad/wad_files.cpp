@@ -69,6 +69,23 @@ bool OutputIsOpen()
     return Wad.OutputFile.IsOpen();
 }
 
+// Writes the real count and directory offset over a placeholder header that
+// claims no lumps, once everything the header points at has been written.
+// The offset goes first and the count last, each in its own write: a write
+// cut short at any byte then leaves a header that claims no lumps, or (the
+// count's low bytes written over the placeholder's zeros) fewer lumps than
+// the complete directory holds, never a directory or a lump that is not
+// there.
+static void FillInHeader(CheckedFile& file, const WadHeader& header)
+{
+    uint8_t bytes[WadHeaderSize];
+    WriteWadHeader(header, bytes);
+    SeekChecked(file, 8);
+    WriteChecked(file, bytes + 8, 4);
+    SeekChecked(file, 4);
+    WriteChecked(file, bytes + 4, 4);
+}
+
 // ---------------------------------------------------------------------------
 // Working copy
 
@@ -99,11 +116,27 @@ void MakeWorkingCopy()
     std::vector<uint8_t> buffer(65535);
     CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
     CheckedFile copy = OpenChecked(WorkingCopyName, OpenMode::Create);
+    // The copy goes on until a read finds nothing more: stopping at the
+    // first read that returns less than the buffer would leave a copy cut
+    // short whenever the host hands a file over in smaller pieces.
+    WadHeader header;
+    bool hasHeader = false;
+    int64_t copied = 0;
     int64_t n;
-    do {
-        n = ReadChecked(source, buffer.data(), 65535);
+    while ((n = ReadChecked(source, buffer.data(), 65535)) > 0) {
+        // The source's header goes in last, over a placeholder that claims
+        // no lumps: a copy that stops half way never claims a directory
+        // that is not there.
+        if (copied == 0 && n >= WadHeaderSize) {
+            ReadWadHeader(buffer.data(), header);
+            hasHeader = true;
+            WriteWadHeader(WadHeader{header.Identification, 0, WadHeaderSize}, buffer.data());
+        }
         WriteChecked(copy, buffer.data(), n);
-    } while (n == 65535);
+        copied += n;
+    }
+    if (hasHeader)
+        FillInHeader(copy, header);
     CloseChecked(copy);
     CloseChecked(source);
 
@@ -217,10 +250,11 @@ void FinishOutputWad()
         WriteDirEntry(Wad.OutputDirectory[k], &bytes[k * DirEntrySize]);
     WriteChecked(Wad.OutputFile, bytes.data(), static_cast<int64_t>(bytes.size()));
 
-    uint8_t header[WadHeaderSize];
-    WriteWadHeader(Wad.OutputHeader, header);
-    SeekChecked(Wad.OutputFile, 0);
-    WriteChecked(Wad.OutputFile, header, WadHeaderSize);
+    // The file still starts with the placeholder "PWAD", 0, 12 written by
+    // CreateOutputWad; the real values go in only now that the directory is
+    // complete, so that a failure at any point leaves a header that claims
+    // nothing that is not in the file.
+    FillInHeader(Wad.OutputFile, Wad.OutputHeader);
     CloseChecked(Wad.OutputFile);
 }
 

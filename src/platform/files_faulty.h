@@ -1,0 +1,82 @@
+// A FileSystem that passes every call to another one and makes one chosen
+// call fail, so that tests can prove that every failed file operation ends
+// the run the documented way. It also counts the calls, so that a clean run
+// tells a test how many operations there are to fail.
+#pragma once
+
+#include "platform/files.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <string>
+
+enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Any };
+constexpr int FileOpKinds = 10; // every kind but Any
+
+const char* FileOpName(FileOp op);
+
+struct Fault {
+    FileOp kind = FileOp::Any; // the kind of call counted towards `at`
+    int64_t at = 0;            // the at-th counted call (from 1) fails; 0: none
+    int error = EIO;
+    // For a read or a write: the call moves only half of the bytes it would
+    // have moved (rounded down) and reports that as its result; the next
+    // call of the same direction on that handle fails with `error`.
+    bool shortTransfer = false;
+};
+
+class FaultyFileSystem final : public FileSystem {
+public:
+    explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    // Sets the fault and starts counting afresh.
+    void Arm(const Fault& fault);
+    // Calls of that kind since Arm (Any: all of them).
+    int64_t Count(FileOp kind) const;
+    // The fault has been applied (a failure or a short transfer).
+    bool Fired() const { return fired_; }
+    // The injected error number has been returned to the caller.
+    bool ErrorReturned() const { return errorReturned_; }
+    // Which call the fault hit, e.g. "write #7 (OUT.WAD)".
+    const std::string& FiredAt() const { return firedAt_; }
+    // The kind of call the fault hit and the file it was about.
+    FileOp FiredOp() const { return firedOp_; }
+    const std::string& FiredPath() const { return firedPath_; }
+
+    int Open(const std::string& path, OpenMode mode) override;
+    int64_t Read(int handle, void* buffer, int64_t count) override;
+    int64_t Write(int handle, const void* buffer, int64_t count) override;
+    int64_t Seek(int handle, int64_t position) override;
+    int64_t Tell(int handle) override;
+    int64_t Size(int handle) override;
+    int Close(int handle) override;
+    int Delete(const std::string& path) override;
+    bool Exists(const std::string& path) override { return inner_.Exists(path); }
+    std::string FindNoCase(const std::string& directory, const std::string& name) override
+    {
+        return inner_.FindNoCase(directory, name);
+    }
+    bool SameFile(const std::string& a, const std::string& b) override { return inner_.SameFile(a, b); }
+    int Lock(int handle) override;
+
+private:
+    // Counts the call; true when it is the one to fail.
+    bool Hit(FileOp op, const std::string& what);
+    int Fail();
+    std::string PathOf(int handle) const;
+
+    FileSystem& inner_;
+    Fault fault_;
+    std::array<int64_t, FileOpKinds> counts_{};
+    int64_t total_ = 0;
+    bool fired_ = false;
+    bool errorReturned_ = false;
+    std::string firedAt_;
+    FileOp firedOp_ = FileOp::Any;
+    std::string firedPath_;
+    std::map<int, std::string> paths_;
+    // Handles whose next read or write fails after a short transfer.
+    std::map<int, FileOp> poisoned_;
+};

@@ -1,0 +1,193 @@
+#include "platform/files_memory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+void MemoryFileSystem::SetFile(const std::string& path, std::vector<uint8_t> bytes)
+{
+    files_[path] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
+const std::vector<uint8_t>* MemoryFileSystem::GetFile(const std::string& path) const
+{
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> MemoryFileSystem::Paths() const
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, data] : files_)
+        paths.push_back(path);
+    return paths;
+}
+
+int MemoryFileSystem::OpenHandles() const
+{
+    return static_cast<int>(std::count_if(handles_.begin(), handles_.end(), [](const OpenFile& f) { return f.open; }));
+}
+
+MemoryFileSystem::OpenFile* MemoryFileSystem::Handle(int handle)
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= handles_.size() || !handles_[static_cast<size_t>(handle)].open)
+        return nullptr;
+    return &handles_[static_cast<size_t>(handle)];
+}
+
+int64_t MemoryFileSystem::UsedBytes() const
+{
+    int64_t used = 0;
+    for (const auto& [path, data] : files_)
+        used += static_cast<int64_t>(data->size());
+    return used;
+}
+
+int MemoryFileSystem::Open(const std::string& path, OpenMode mode)
+{
+    if (path.empty() || path.back() == '/')
+        return -EISDIR;
+    auto it = files_.find(path);
+    Data data;
+    if (it != files_.end()) {
+        data = it->second;
+        if (mode == OpenMode::Create)
+            data->clear();
+    } else {
+        if (mode == OpenMode::Read || mode == OpenMode::ReadWrite)
+            return -ENOENT;
+        data = std::make_shared<std::vector<uint8_t>>();
+        files_[path] = data;
+    }
+    // Handles are numbered like descriptors: the lowest free one is reused.
+    size_t h = 0;
+    while (h < handles_.size() && handles_[h].open)
+        h++;
+    if (h == handles_.size())
+        handles_.emplace_back();
+    handles_[h] = OpenFile{true, path, mode, std::move(data), 0};
+    return static_cast<int>(h);
+}
+
+int64_t MemoryFileSystem::Read(int handle, void* buffer, int64_t count)
+{
+    OpenFile* f = Handle(handle);
+    if (f == nullptr)
+        return -EBADF;
+    if (count < 0)
+        return -EINVAL;
+    int64_t size = static_cast<int64_t>(f->data->size());
+    int64_t n = std::clamp<int64_t>(size - f->position, 0, count);
+    if (n > 0)
+        std::memcpy(buffer, f->data->data() + f->position, static_cast<size_t>(n));
+    if (logging_)
+        reads_.push_back(ReadRecord{f->path, f->mode, f->position, n});
+    f->position += n;
+    return n;
+}
+
+int64_t MemoryFileSystem::Write(int handle, const void* buffer, int64_t count)
+{
+    OpenFile* f = Handle(handle);
+    if (f == nullptr || f->mode == OpenMode::Read)
+        return -EBADF;
+    if (count < 0)
+        return -EINVAL;
+    std::vector<uint8_t>& data = *f->data;
+    int64_t sizeBefore = static_cast<int64_t>(data.size());
+    int64_t end = f->position + count;
+    if (capacity_ > 0 && end > sizeBefore) {
+        int64_t room = capacity_ - UsedBytes();
+        if (end - sizeBefore > room) {
+            // Fill what is left of the disk; the next write finds no room.
+            count = std::max<int64_t>(0, sizeBefore + room - f->position);
+            if (count == 0)
+                return -ENOSPC;
+            end = f->position + count;
+        }
+    }
+    if (end > sizeBefore)
+        data.resize(static_cast<size_t>(end));
+    if (count > 0)
+        std::memcpy(data.data() + f->position, buffer, static_cast<size_t>(count));
+    if (logging_)
+        writes_.push_back(WriteRecord{f->path, f->mode, f->position, count, sizeBefore});
+    f->position = end;
+    return count;
+}
+
+int64_t MemoryFileSystem::Seek(int handle, int64_t position)
+{
+    OpenFile* f = Handle(handle);
+    if (f == nullptr)
+        return -EBADF;
+    if (position < 0)
+        return -EINVAL;
+    f->position = position;
+    return position;
+}
+
+int64_t MemoryFileSystem::Tell(int handle)
+{
+    OpenFile* f = Handle(handle);
+    return f == nullptr ? -EBADF : f->position;
+}
+
+int64_t MemoryFileSystem::Size(int handle)
+{
+    OpenFile* f = Handle(handle);
+    return f == nullptr ? -EBADF : static_cast<int64_t>(f->data->size());
+}
+
+int MemoryFileSystem::Close(int handle)
+{
+    OpenFile* f = Handle(handle);
+    if (f == nullptr)
+        return -EBADF;
+    *f = OpenFile{};
+    return 0;
+}
+
+int MemoryFileSystem::Delete(const std::string& path)
+{
+    auto it = files_.find(path);
+    if (it == files_.end())
+        return Exists(path) ? -EISDIR : -ENOENT;
+    files_.erase(it);
+    return 0;
+}
+
+bool MemoryFileSystem::Exists(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    if (files_.count(path) != 0)
+        return true;
+    // A directory: some file lies below it.
+    std::string prefix = path.back() == '/' ? path : path + "/";
+    auto it = files_.lower_bound(prefix);
+    return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string MemoryFileSystem::FindNoCase(const std::string& directory, const std::string& name)
+{
+    for (const auto& [path, data] : files_) {
+        if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0)
+            continue;
+        std::string entry = path.substr(directory.size());
+        if (entry.find('/') == std::string::npos && ::strcasecmp(entry.c_str(), name.c_str()) == 0)
+            return entry;
+    }
+    return "";
+}
+
+bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
+{
+    return a == b && files_.count(a) != 0;
+}
+
+int MemoryFileSystem::Lock(int handle)
+{
+    return Handle(handle) == nullptr ? -EBADF : 0;
+}

@@ -1,0 +1,82 @@
+// Files kept in memory: a FileSystem for tests and fuzz targets that never
+// touches the disk. Paths are taken as plain strings ("" is the current
+// directory, "/" separates directories); a directory exists as long as a
+// file lies below it.
+#pragma once
+
+#include "platform/files.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MemoryFileSystem final : public FileSystem {
+public:
+    // One write as it reached a file: where it went, how much, and the file's
+    // size just before. Kept only while logging is on, so that a test can
+    // check that nothing was written outside the place meant for it.
+    struct WriteRecord {
+        std::string path;
+        OpenMode mode;      // how the handle was opened
+        int64_t position;   // file offset of the first byte written
+        int64_t count;      // bytes written
+        int64_t sizeBefore; // file size before the write
+    };
+    struct ReadRecord {
+        std::string path;
+        OpenMode mode;
+        int64_t position;
+        int64_t count; // bytes actually read
+    };
+
+    // Puts a file in place (replacing one of that name).
+    void SetFile(const std::string& path, std::vector<uint8_t> bytes);
+    // The file's bytes, or nullptr when there is none.
+    const std::vector<uint8_t>* GetFile(const std::string& path) const;
+    std::vector<std::string> Paths() const;
+    // Files may hold at most this many bytes in all; a write beyond it is
+    // cut short and the next one fails with ENOSPC, as on a full disk.
+    // 0 (the default) is no limit.
+    void SetCapacity(int64_t bytes) { capacity_ = bytes; }
+    void SetLogging(bool on) { logging_ = on; }
+    const std::vector<WriteRecord>& Writes() const { return writes_; }
+    const std::vector<ReadRecord>& Reads() const { return reads_; }
+    int OpenHandles() const;
+
+    int Open(const std::string& path, OpenMode mode) override;
+    int64_t Read(int handle, void* buffer, int64_t count) override;
+    int64_t Write(int handle, const void* buffer, int64_t count) override;
+    int64_t Seek(int handle, int64_t position) override;
+    int64_t Tell(int handle) override;
+    int64_t Size(int handle) override;
+    int Close(int handle) override;
+    int Delete(const std::string& path) override;
+    bool Exists(const std::string& path) override;
+    std::string FindNoCase(const std::string& directory, const std::string& name) override;
+    bool SameFile(const std::string& a, const std::string& b) override;
+    int Lock(int handle) override;
+
+private:
+    using Data = std::shared_ptr<std::vector<uint8_t>>;
+    struct OpenFile {
+        bool open = false;
+        std::string path;
+        OpenMode mode = OpenMode::Read;
+        // Shared with the table of names: a file deleted while open stays
+        // readable through its handle, as on POSIX.
+        Data data;
+        int64_t position = 0;
+    };
+
+    OpenFile* Handle(int handle);
+    int64_t UsedBytes() const;
+
+    std::map<std::string, Data> files_;
+    std::vector<OpenFile> handles_;
+    int64_t capacity_ = 0;
+    bool logging_ = false;
+    std::vector<WriteRecord> writes_;
+    std::vector<ReadRecord> reads_;
+};

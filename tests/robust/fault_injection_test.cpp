@@ -1,0 +1,211 @@
+// Every file operation of a whole conversion, made to fail one at a time:
+// the run must end with the system's error number and one line naming the
+// operation and the file, leave the source untouched and leave no WAD
+// whose header claims lumps or a directory that were never written.
+#include "driver/quillmap.h"
+#include "platform/files.h"
+#include "platform/files_faulty.h"
+#include "robust/fixture_level.h"
+#include "robust/wad_layout.h"
+#include "support/run_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using FileSet = std::map<std::string, Bytes>;
+
+// Every file of the current directory by name.
+FileSet FilesHere()
+{
+    FileSet files;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    return files;
+}
+
+// Removes what a run left, keeping the source and the script.
+void RemoveRunFiles()
+{
+    for (const auto& entry : fs::directory_iterator(".")) {
+        std::string name = entry.path().filename().string();
+        if (name != "SRC.WAD" && name != "DOOM.CS")
+            fs::remove(entry.path());
+    }
+}
+
+// The words the failure line uses for each kind of call.
+const char* OperationWord(FileOp op)
+{
+    switch (op) {
+    case FileOp::Open: return "open";
+    case FileOp::Create: return "create";
+    case FileOp::Read: return "read";
+    case FileOp::Size: return "read";
+    case FileOp::Write: return "write";
+    case FileOp::Seek: return "seek in";
+    case FileOp::Tell: return "seek in";
+    case FileOp::Close: return "close";
+    case FileOp::Delete: return "delete";
+    case FileOp::Lock: return "lock";
+    case FileOp::Any: break;
+    }
+    return "?";
+}
+
+struct Mode {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const Mode& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
+
+const Mode SingleFile{"SingleFile", {"-ak", "DOOM", "SRC.WAD", "OUT.WAD", "REPORT.TXT"}};
+const Mode SplitFiles{"Split", {"-aks", "DOOM", "SRC.WAD", "OUT", "REPORT.TXT"}};
+
+class FaultInjection : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override
+    {
+        source_ = SmallLevelsWad();
+        WriteFileBytes("SRC.WAD", source_);
+        std::string script = SmallConversionScript();
+        WriteFileBytes("DOOM.CS", Bytes(script.begin(), script.end()));
+
+        // A clean run first: what a complete conversion leaves, and how many
+        // operations of each kind it makes.
+        clean_ = Run(Fault{});
+        ASSERT_EQ(clean_.code, 0) << clean_.errors;
+        ASSERT_FALSE(faulty_.Fired());
+        for (int k = 0; k < FileOpKinds; k++)
+            counts_[static_cast<FileOp>(k)] = faulty_.Count(static_cast<FileOp>(k));
+        total_ = faulty_.Count(FileOp::Any);
+        cleanFiles_ = FilesHere();
+        RemoveRunFiles();
+    }
+
+    RunResult Run(const Fault& fault)
+    {
+        faulty_.Arm(fault);
+        CaptureTerminal terminal;
+        FixedClock clock;
+        Host host{&faulty_, &terminal, &clock};
+        RunResult r;
+        r.code = RunQuillMap(GetParam().args, host);
+        r.text = terminal.Text();
+        r.errors = terminal.Errors();
+        return r;
+    }
+
+    // Runs with the fault and checks everything the run left. Returns false
+    // after the first run that broke a rule, so that one fault is reported
+    // once and not for every later operation too.
+    bool RunAndCheck(const Fault& fault)
+    {
+        RunResult r = Run(fault);
+        std::string which = std::string(FileOpName(fault.kind)) + " #" + std::to_string(fault.at) + " with " +
+                            std::strerror(fault.error) + (fault.shortTransfer ? " after a short transfer" : "") +
+                            ", hitting " + faulty_.FiredAt();
+        bool ok = true;
+        auto fail = [&](const std::string& what) {
+            ADD_FAILURE() << which << ": " << what;
+            ok = false;
+        };
+
+        if (!faulty_.Fired())
+            fail("the fault never fired");
+        FileSet left = FilesHere();
+        if (left["SRC.WAD"] != source_)
+            fail("the source was changed");
+
+        if (faulty_.ErrorReturned()) {
+            if (r.code != fault.error)
+                fail("exit code " + std::to_string(r.code) + ", errors: " + r.errors);
+            std::string expected = std::string("QUILLMAP: cannot ") + OperationWord(faulty_.FiredOp()) + " " +
+                                   faulty_.FiredPath() + ": " + std::strerror(fault.error) + "\n";
+            if (r.errors != expected)
+                fail("error output \"" + r.errors + "\", expected \"" + expected + "\"");
+            for (const auto& [name, bytes] : left) {
+                if (name == "SRC.WAD" || name.size() < 4 || name.compare(name.size() - 4, 4, ".WAD") != 0)
+                    continue;
+                std::string problem = WadClaimsProblem(bytes);
+                if (!problem.empty())
+                    fail(name + " left behind: " + problem);
+            }
+        } else {
+            // A short transfer that the program took up again without any
+            // error: the run must be as good as the clean one.
+            if (r.code != 0)
+                fail("exit code " + std::to_string(r.code) + " without an error, errors: " + r.errors);
+            if (left != cleanFiles_)
+                fail("the files differ from the clean run's");
+        }
+        RemoveRunFiles();
+        return ok;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<FileSystem> disk_ = MakeDiskFileSystem();
+    FaultyFileSystem faulty_{*disk_};
+    Bytes source_;
+    RunResult clean_;
+    FileSet cleanFiles_;
+    std::map<FileOp, int64_t> counts_;
+    int64_t total_ = 0;
+};
+
+TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
+{
+    for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Seek, FileOp::Close,
+                      FileOp::Delete, FileOp::Lock}) {
+        EXPECT_GT(counts_[op], 0) << FileOpName(op);
+    }
+    EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);
+    for (const auto& [name, bytes] : cleanFiles_) {
+        if (name != "SRC.WAD" && name.find(".WAD") != std::string::npos) {
+            EXPECT_EQ(FinishedOutputProblem(bytes), "") << name;
+        }
+    }
+}
+
+TEST_P(FaultInjection, EveryOperationFailingWithNoSpaceLeft)
+{
+    for (int64_t n = 1; n <= total_; n++)
+        if (!RunAndCheck(Fault{FileOp::Any, n, ENOSPC}))
+            break;
+}
+
+TEST_P(FaultInjection, EveryOperationFailingWithAnInputOutputError)
+{
+    for (int64_t n = 1; n <= total_; n++)
+        if (!RunAndCheck(Fault{FileOp::Any, n, EIO}))
+            break;
+}
+
+TEST_P(FaultInjection, EveryReadCutShortThenFailing)
+{
+    for (int64_t n = 1; n <= counts_[FileOp::Read]; n++)
+        if (!RunAndCheck(Fault{FileOp::Read, n, EIO, true}))
+            break;
+}
+
+TEST_P(FaultInjection, EveryWriteCutShortThenFailing)
+{
+    for (int64_t n = 1; n <= counts_[FileOp::Write]; n++)
+        if (!RunAndCheck(Fault{FileOp::Write, n, ENOSPC, true}))
+            break;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FaultInjection, ::testing::Values(SingleFile),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+} // namespace
