@@ -66,7 +66,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode)
         h++;
     if (h == handles_.size())
         handles_.emplace_back();
-    handles_[h] = OpenFile{true, path, mode, std::move(data), 0};
+    handles_[h] = OpenFile{true, path, ++opens_, mode, std::move(data), 0};
     return static_cast<int>(h);
 }
 
@@ -82,7 +82,7 @@ int64_t MemoryFileSystem::Read(int handle, void* buffer, int64_t count)
     if (n > 0)
         std::memcpy(buffer, f->data->data() + f->position, static_cast<size_t>(n));
     if (logging_)
-        reads_.push_back(ReadRecord{f->path, f->mode, f->position, n});
+        reads_.push_back(ReadRecord{f->path, f->openId, f->mode, f->position, n});
     f->position += n;
     return n;
 }
@@ -112,7 +112,7 @@ int64_t MemoryFileSystem::Write(int handle, const void* buffer, int64_t count)
     if (count > 0)
         std::memcpy(data.data() + f->position, buffer, static_cast<size_t>(count));
     if (logging_)
-        writes_.push_back(WriteRecord{f->path, f->mode, f->position, count, sizeBefore});
+        writes_.push_back(WriteRecord{f->path, f->openId, f->mode, f->position, count, sizeBefore});
     f->position = end;
     return count;
 }

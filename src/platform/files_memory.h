@@ -19,6 +19,7 @@ public:
     // check that nothing was written outside the place meant for it.
     struct WriteRecord {
         std::string path;
+        int64_t openId;     // which opening of the file (counted from 1 over all opens)
         OpenMode mode;      // how the handle was opened
         int64_t position;   // file offset of the first byte written
         int64_t count;      // bytes written
@@ -26,6 +27,7 @@ public:
     };
     struct ReadRecord {
         std::string path;
+        int64_t openId;
         OpenMode mode;
         int64_t position;
         int64_t count; // bytes actually read
@@ -63,6 +65,7 @@ private:
     struct OpenFile {
         bool open = false;
         std::string path;
+        int64_t openId = 0;
         OpenMode mode = OpenMode::Read;
         // Shared with the table of names: a file deleted while open stays
         // readable through its handle, as on POSIX.
@@ -75,6 +78,7 @@ private:
 
     std::map<std::string, Data> files_;
     std::vector<OpenFile> handles_;
+    int64_t opens_ = 0;
     int64_t capacity_ = 0;
     bool logging_ = false;
     std::vector<WriteRecord> writes_;

@@ -1,0 +1,267 @@
+#include "fuzz_support.h"
+
+#include "driver/quillmap.h"
+#include "platform/files_memory.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
+#include "robust/wad_layout.h"
+#include "wad/wad_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class FuzzTerminal : public Terminal {
+public:
+    void WriteText(std::string_view text) override { text_ += text; }
+    void WriteError(std::string_view line) override
+    {
+        errors_ += line;
+        errors_ += "\n";
+    }
+    const std::string& Text() const { return text_; }
+    const std::string& Errors() const { return errors_; }
+
+private:
+    std::string text_;
+    std::string errors_;
+};
+
+class FixedClock : public Clock {
+public:
+    uint32_t TimeOfDaySeed() override { return 20260101; }
+};
+
+struct Context {
+    const FuzzOptions& options;
+    const Fault& fault;
+    FaultyFileSystem& faulty;
+    int code = 0;
+    const FuzzTerminal& terminal;
+};
+
+[[noreturn]] void Broken(const Context& c, const std::string& what)
+{
+    std::string args;
+    for (const std::string& a : c.options.args)
+        args += " " + a;
+    std::fprintf(stderr, "\n==== QuillMap rule broken: %s\n", what.c_str());
+    std::fprintf(stderr, "command line:%s\n", args.c_str());
+    if (c.fault.at > 0)
+        std::fprintf(stderr, "fault: %s #%lld, %s%s; %s\n", FileOpName(c.fault.kind),
+                     static_cast<long long>(c.fault.at), std::strerror(c.fault.error),
+                     c.fault.shortTransfer ? " after a short transfer" : "",
+                     c.faulty.Fired() ? ("hit " + c.faulty.FiredAt()).c_str() : "never fired");
+    std::fprintf(stderr, "exit code: %d\nerror output: %s\n", c.code, c.terminal.Errors().c_str());
+    const std::string& text = c.terminal.Text();
+    std::fprintf(stderr, "last terminal text: %s\n", text.substr(text.size() > 600 ? text.size() - 600 : 0).c_str());
+    std::abort();
+}
+
+bool EndsWith(const std::string& s, const std::string& end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool StartsWith(const std::string& s, const std::string& start)
+{
+    return s.compare(0, start.size(), start) == 0;
+}
+
+bool OneLine(const std::string& s)
+{
+    return !s.empty() && s.find('\n') == s.size() - 1;
+}
+
+struct Range {
+    int64_t begin, end;
+};
+
+// The data ranges of a WAD's entries (as the file's own directory gives
+// them) or of a directory already in memory.
+std::vector<Range> EntryRanges(const std::vector<DirEntry>& entries)
+{
+    std::vector<Range> ranges;
+    for (const DirEntry& e : entries)
+        ranges.push_back(Range{e.FilePos, int64_t{e.FilePos} + e.Size});
+    return ranges;
+}
+
+std::vector<DirEntry> DirectoryOf(const Bytes& bytes)
+{
+    std::vector<DirEntry> entries;
+    WadHeader h;
+    ReadWadHeader(bytes.data(), h);
+    for (int32_t k = 0; k < h.LumpCount; k++) {
+        DirEntry e;
+        ReadDirEntry(&bytes[static_cast<size_t>(h.DirectoryOffset + int64_t{DirEntrySize} * k)], e);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+bool Within(const std::vector<Range>& ranges, int64_t begin, int64_t count)
+{
+    if (count == 0)
+        return true;
+    for (const Range& r : ranges)
+        if (begin >= r.begin && begin + count <= r.end)
+            return true;
+    return false;
+}
+
+// Nothing was read or written outside the place meant for it: the output is
+// written front to back, apart from its header and records of a lump it
+// holds already; the working copy is read within its header, its directory
+// and its lumps, and written only within a lump.
+void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
+{
+    std::map<std::string, int64_t> lastCreate;
+    for (const auto& w : files.Writes())
+        if (w.mode == OpenMode::Create)
+            lastCreate[w.path] = std::max(lastCreate[w.path], w.openId);
+
+    std::vector<Range> input = EntryRanges(Wad.InputDirectory);
+    input.push_back(Range{0, WadHeaderSize});
+    input.push_back(Range{Wad.InputHeader.DirectoryOffset,
+                          Wad.InputHeader.DirectoryOffset + int64_t{DirEntrySize} * InputLumpCount()});
+    std::map<std::string, std::vector<Range>> outputs;
+    for (const auto& [path, id] : lastCreate) {
+        const Bytes* bytes = files.GetFile(path);
+        if (path == WorkingCopyName || bytes == nullptr || !EndsWith(path, ".WAD") || bytes->size() < WadHeaderSize)
+            continue;
+        outputs[path] = EntryRanges(DirectoryOf(*bytes));
+        outputs[path].push_back(Range{0, WadHeaderSize});
+    }
+
+    for (const auto& w : files.Writes()) {
+        std::string where = w.path + " at " + std::to_string(w.position) + " (" + std::to_string(w.count) + " bytes)";
+        if (w.path == WorkingCopyName && w.mode == OpenMode::ReadWrite) {
+            if (!Within(input, w.position, w.count))
+                Broken(c, "a write into the working copy outside its lumps: " + where);
+        } else if (outputs.count(w.path) != 0 && w.openId == lastCreate[w.path]) {
+            if (w.position != w.sizeBefore && !Within(outputs[w.path], w.position, w.count))
+                Broken(c, "a write into the output that neither appends nor lies within a lump: " + where);
+        }
+    }
+    for (const auto& r : files.Reads()) {
+        std::string where = r.path + " at " + std::to_string(r.position) + " (" + std::to_string(r.count) + " bytes)";
+        if (r.path == WorkingCopyName && r.mode == OpenMode::ReadWrite) {
+            if (!Within(input, r.position, r.count))
+                Broken(c, "a read from the working copy outside its header, directory and lumps: " + where);
+        } else if (outputs.count(r.path) != 0 && r.openId == lastCreate[r.path]) {
+            if (!Within(outputs[r.path], r.position, r.count))
+                Broken(c, "a read from the output outside its lumps: " + where);
+        }
+    }
+}
+
+} // namespace
+
+FuzzOptions ChooseOptions(uint8_t control)
+{
+    static const char* const groups[] = {"-akm", "-1s", "-k", "", "-s"};
+    const char* group = groups[(control & 0x07) % 5];
+    FuzzOptions o;
+    if (*group != '\0')
+        o.args.push_back(group);
+    bool heretic = (control & 0x10) != 0;
+    o.args.push_back(heretic ? "HERETIC" : "DOOM");
+    o.scriptName = heretic ? "HERETIC.CS" : "DOOM.CS";
+    o.args.push_back("SRC.WAD");
+    o.args.push_back("OUT");
+    o.report = (control & 0x08) != 0;
+    if (o.report)
+        o.args.push_back("REPORT.TXT");
+    o.split = std::strchr(group, 's') != nullptr;
+    return o;
+}
+
+Fault ChooseFault(uint8_t control)
+{
+    Fault f;
+    f.at = control & 0x7F;
+    f.error = (f.at & 1) != 0 ? EIO : ENOSPC;
+    f.shortTransfer = (control & 0x80) != 0;
+    if (f.shortTransfer)
+        f.kind = (f.at & 2) != 0 ? FileOp::Write : FileOp::Read;
+    return f;
+}
+
+void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::string& script, const Fault& fault,
+                 bool mustSucceed)
+{
+    MemoryFileSystem files;
+    // A run that writes far more than its input holds is a fault; the disk
+    // fills up long before the memory runs out.
+    files.SetCapacity(int64_t{64} << 20);
+    files.SetLogging(true);
+    files.SetFile("SRC.WAD", source);
+    files.SetFile(options.scriptName, Bytes(script.begin(), script.end()));
+    FaultyFileSystem faulty(files);
+    faulty.Arm(fault);
+    FuzzTerminal terminal;
+    FixedClock clock;
+    Host host{&faulty, &terminal, &clock};
+
+    int code = RunQuillMap(options.args, host);
+    Context c{options, fault, faulty, code, terminal};
+
+    if (files.OpenHandles() != 0)
+        Broken(c, std::to_string(files.OpenHandles()) + " files left open");
+    const Bytes* left = files.GetFile("SRC.WAD");
+    if (left == nullptr || *left != source)
+        Broken(c, "the source was changed");
+
+    // The documented exits.
+    const std::string& errors = terminal.Errors();
+    bool damagedExit = code == 1 && !mustSucceed && OneLine(errors) &&
+                       StartsWith(errors, "QUILLMAP: the directory of SRC.WAD is damaged: ");
+    // After a damaged directory has ended the run, the handles are given up
+    // unchecked; a close failing there changes nothing.
+    if (faulty.ErrorReturned() && !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
+        std::string reason = std::string(": ") + std::strerror(fault.error) + "\n";
+        if (code != fault.error || !OneLine(errors) || !StartsWith(errors, "QUILLMAP: cannot ") ||
+            !EndsWith(errors, reason) || errors.find(" " + faulty.FiredPath() + ": ") == std::string::npos)
+            Broken(c, "a failed file operation did not end the run with its error number and one line naming it");
+    } else if (code == 1) {
+        if (!damagedExit)
+            Broken(c, "exit code 1 without the damaged-directory line");
+    } else if (code != 0 || !errors.empty()) {
+        Broken(c, "an undocumented exit");
+    }
+
+    // Whatever the exit, no WAD claims what is not in it.
+    for (const std::string& path : files.Paths()) {
+        if (path == "SRC.WAD" || !EndsWith(path, ".WAD"))
+            continue;
+        std::string problem = WadClaimsProblem(*files.GetFile(path));
+        if (!problem.empty())
+            Broken(c, path + " claims what is not in it: " + problem);
+    }
+    if (code != 0)
+        return;
+
+    // A completed run: the working copy is gone and every output complete.
+    if (files.GetFile(WorkingCopyName) != nullptr)
+        Broken(c, "the working copy was left behind by a completed run");
+    if ((files.GetFile("REPORT.TXT") != nullptr) != options.report)
+        Broken(c, options.report ? "no report file" : "a report file nobody asked for");
+    if (!options.split && files.GetFile("OUT.WAD") == nullptr)
+        Broken(c, "no output file");
+    for (const std::string& path : files.Paths()) {
+        if (path == "SRC.WAD" || path == WorkingCopyName || !EndsWith(path, ".WAD"))
+            continue;
+        const Bytes& bytes = *files.GetFile(path);
+        // In split mode a level without a BLOCKMAP leaves its file unfinished.
+        if (options.split && HasPlaceholderHeader(bytes))
+            continue;
+        std::string problem = FinishedOutputProblem(bytes);
+        if (!problem.empty())
+            Broken(c, path + " is not a complete PWAD: " + problem);
+    }
+    CheckAccessPlaces(c, files);
+}
