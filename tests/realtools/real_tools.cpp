@@ -43,12 +43,25 @@ std::string FindTool(const std::string& name)
     return {};
 }
 
+// The last lines of a text: where a program's report of its failure stands.
+static std::string Tail(const std::string& text, size_t lines)
+{
+    size_t pos = text.size();
+    for (size_t n = 0; n <= lines && pos > 0; n++) {
+        size_t nl = text.rfind('\n', pos - 1);
+        if (nl == std::string::npos)
+            return text;
+        pos = nl;
+    }
+    return pos == 0 ? text : "[...]" + text.substr(pos);
+}
+
 std::string ToolRun::Describe() const
 {
     std::ostringstream s;
     s << "exit code " << exitCode << (timedOut ? " (killed after the time limit)" : "") << "\n--- stdout:\n"
-      << out << "\n--- stderr:\n"
-      << err;
+      << Tail(out, 40) << "\n--- stderr:\n"
+      << Tail(err, 40);
     return s.str();
 }
 
@@ -319,8 +332,8 @@ std::vector<std::string> EngineWarnings(const ToolRun& run)
     return warnings;
 }
 
-EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::string& pwad, int map,
-                          int tics, const EngineHome& home)
+EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
+                          int map, int tics, const EngineHome& home)
 {
     const std::string demo = home.Path() + "/idle" + std::to_string(map) + ".lmp";
     WriteFileBytes(demo, IdleDemo(map, tics));
@@ -332,10 +345,13 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
     };
     // Hexen-format levels need complevel 21; -timedemo plays the demo as
     // fast as it can and quits at its end.
+    std::vector<std::string> args = {dsdaDoom, "-iwad", iwad, "-file"};
+    args.insert(args.end(), pwads.begin(), pwads.end());
+    for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-nodraw", "-noautoload",
+                               "-no_message_box", "-verbose"})
+        args.push_back(option);
     EngineResult result;
-    result.run = RunTool({dsdaDoom, "-iwad", iwad, "-file", pwad, "-complevel", "21", "-timedemo", demo, "-nosound",
-                          "-nodraw", "-noautoload", "-no_message_box", "-verbose"},
-                         env, home.Path(), 60000);
+    result.run = RunTool(args, env, home.Path(), 60000);
     const std::string timed = "Timed " + std::to_string(tics) + " gametics";
     for (const std::string& line : Lines(result.run.out))
         if (StartsWith(line, timed))

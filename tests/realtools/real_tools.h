@@ -104,9 +104,9 @@ struct EngineResult {
 // of nodes in use.
 std::vector<std::string> EngineWarnings(const ToolRun& run);
 
-// Plays an idle demo of `tics` tics on MAPnn of `pwad` (loaded over the
-// freedoom2 IWAD) headless with -verbose, writing the demo into `home`.
-EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::string& pwad, int map,
-                          int tics, const EngineHome& home);
+// Plays an idle demo of `tics` tics on MAPnn of the PWADs (loaded in this
+// order over the IWAD) headless with -verbose, writing the demo into `home`.
+EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
+                          int map, int tics, const EngineHome& home);
 
 } // namespace realtools

@@ -198,7 +198,7 @@ TEST(RealToolsChecker, EnginePlaysTheRoomToTheEndOfTheDemoWithoutWarnings)
     TempDir dir;
     EngineHome home;
     std::string wad = WithNodes(glbsp, dir, HexenRoom(), "room");
-    EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, wad, 1, 350, home);
+    EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, {wad}, 1, 350, home);
     EXPECT_TRUE(e.Clean()) << e.Describe();
 }
 
@@ -238,7 +238,7 @@ TEST(RealToolsChecker, EngineFaultsInTheRoomAreCaught)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, c.wad, 1, 70, home);
+        EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, {c.wad}, 1, 70, home);
         EXPECT_FALSE(e.Clean());
         EXPECT_NE(Joined(e.warnings).find(c.expected), std::string::npos) << e.Describe();
     }
@@ -264,9 +264,9 @@ TEST(RealToolsChecker, TheDemoSelectsItsLevelByTheMapByte)
     noStart.marker = "MAP07";
     noStart.playerStart = false;
     std::string wad = WithNodes(glbsp, dir, HexenRoom(noStart), "map07");
-    EngineResult seven = PlayIdleDemo(dsda, Freedoom2Wad, wad, 7, 70, home);
+    EngineResult seven = PlayIdleDemo(dsda, Freedoom2Wad, {wad}, 7, 70, home);
     EXPECT_EQ(seven.run.exitCode, 255);
     EXPECT_NE(Joined(seven.warnings).find("missing player 1 start"), std::string::npos) << seven.Describe();
-    EngineResult one = PlayIdleDemo(dsda, Freedoom2Wad, wad, 1, 70, home);
+    EngineResult one = PlayIdleDemo(dsda, Freedoom2Wad, {wad}, 1, 70, home);
     EXPECT_TRUE(one.Clean()) << one.Describe();
 }
