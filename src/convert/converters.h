@@ -12,3 +12,12 @@ void CloseLevel(int32_t i);
 // Every lump without a converter; in split mode a lump outside a level has
 // no open output file to go to.
 void CopyOtherLump(int32_t i);
+
+// In split mode an output file exists only from a level's marker to its
+// BLOCKMAP. A lump met while no output file is open is left out and listed
+// as a problem; true then, and the handler must not write anything.
+bool SkipLumpWithoutOutput(int32_t i);
+// Ends a level that is still open because it had no BLOCKMAP: lists the
+// problem and, in split mode, finishes the level's file with the lumps it
+// has. Called by the next level marker and once after the walk.
+void CloseOpenLevel();

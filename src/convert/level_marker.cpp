@@ -1,8 +1,66 @@
-// Placeholder: copies the lump unchanged until its converter lands.
+// A level marker (ExMy or MAPxx) becomes the Hexen marker MAPnn, and opens
+// the level: its own output file in split mode, its problem count, its
+// section of the report.
+#include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/level_state.h"
+#include "driver/report.h"
+#include "driver/settings.h"
+#include "wad/map_records.h"
 #include "wad/wad_files.h"
+
+// "version 2.3" and a zero byte: the data of every output marker, whatever
+// the input marker held.
+static const uint8_t MarkerLumpData[12] = {'v', 'e', 'r', 's', 'i', 'o', 'n', ' ', '2', '.', '3', 0};
+
+// Hexen knows only MAPxx: each episode takes nine map numbers, so E1M1 is
+// 1, E2M1 10 and Heretic's E5M9 45. Characters that are not digits read as
+// 0, so EXMY gives (0 - 1) * 9 + 0 = -9.
+static int16_t MapNumberOf(const std::string& upperName)
+{
+    if (upperName.compare(0, 3, "MAP") == 0)
+        return StrToInt(upperName.substr(3, 2));
+    int x = StrToInt(upperName.substr(1, 1));
+    int y = StrToInt(upperName.substr(3, 1));
+    return static_cast<int16_t>((x - 1) * 9 + y);
+}
 
 void ConvertLevelMarker(int32_t i)
 {
-    CopyLump(i);
+    // A level without BLOCKMAP is still open; its file must be finished
+    // before the next one is created.
+    CloseOpenLevel();
+    ForgetHeldLumps();
+
+    std::string stored = LumpNameToStr(InputEntry(i).Name);
+    if (!Settings.StartAtMap01)
+        Level.LevelNumber = MapNumberOf(UpperStr(stored));
+
+    Level.CurrentMapNumber = Level.LevelNumber;
+    // Two characters, the last two of the number: 123 gives MAP23.
+    Level.MapName = "MAP" + FormatPicture(IntToStr(Level.LevelNumber), "~~");
+    std::string splitSuffix = FormatPicture(IntToStr(Level.SplitFileNumber), "~~");
+    Level.LevelNumber = static_cast<int16_t>(Level.LevelNumber + 1);
+    Level.SplitFileNumber = static_cast<int16_t>(Level.SplitFileNumber + 1);
+
+    // With '-1' this also sets LevelNumber back to 1, so every split file
+    // starts at MAP01 again; this level's name is already fixed.
+    if (Settings.SplitLevels)
+        CreateOutputWad(splitSuffix);
+
+    Level.MarkerEntry = i;
+    Level.LevelOpen = true;
+    Status.LevelProblems = 0;
+
+    OpenOutputEntry(StrToLumpName(Level.MapName));
+    CloseOutputEntry(sizeof MarkerLumpData);
+    ShowProgress("Converting Lump \"" + stored + "\"");
+
+    WriteReportLine("");
+    WriteReportLine("Report for conversion of " + stored + " in " + Settings.SourceWadName);
+    WriteReportLine("");
+    WriteReportLine("New level will be: " + Level.MapName);
+    WriteReportLine("");
+
+    WriteOutput(MarkerLumpData, sizeof MarkerLumpData);
 }

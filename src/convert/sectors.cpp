@@ -1,8 +1,66 @@
-// Placeholder: copies the lump unchanged until its converter lands.
+// Sectors are the same record in both formats; flats are mapped through the
+// conversion script and sector specials, which Hexen reads differently, are
+// cleared.
+#include "console/status_screen.h"
 #include "convert/converters.h"
+#include "driver/settings.h"
+#include "script/conversion_script.h"
+#include "wad/map_records.h"
 #include "wad/wad_files.h"
+
+#include <algorithm>
+
+// The specials whose effect is seen on the floor keep a visible mark: the
+// damaging floors (4, 5, 7, 11, 16) get a lava flat, 15 gets F_033.
+static bool FloorFlatForSpecial(int16_t special, LumpName& flat)
+{
+    switch (special) {
+    case 4:
+    case 5:
+    case 7:
+    case 11:
+    case 16: flat = StrToLumpName("X_001"); return true;
+    case 15: flat = StrToLumpName("F_033"); return true;
+    default: return false;
+    }
+}
 
 void ConvertSectors(int32_t i)
 {
-    CopyLump(i);
+    if (SkipLumpWithoutOutput(i))
+        return;
+    OpenOutputEntry(InputEntry(i).Name);
+    ShowProgress("Converting Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+
+    // Read from the working copy, where this level's linedefs may already
+    // have written new sector tags for manual doors.
+    std::vector<uint8_t> data = ReadInputLump(i);
+    size_t n = data.size() / MapSectorSize;
+    data.resize(n * MapSectorSize);
+    for (size_t k = 0; k < n; k++) {
+        uint8_t* p = &data[k * MapSectorSize];
+        MapSector sector;
+        ReadMapSector(p, sector);
+        MapFlat(sector.CeilingFlat);
+        MapFlat(sector.FloorFlat);
+        // Set after the mapping: the fixed flat is not passed through the
+        // script.
+        FloorFlatForSpecial(sector.Special, sector.FloorFlat);
+        sector.Special = 0;
+
+        if (Settings.AdjustLowSectors) {
+            // Hexen's players are taller: a ceiling 56 to 84 units above the
+            // floor is raised to 85. The difference is taken in 32 bits so
+            // that extreme heights cannot wrap into the range, and the new
+            // height stops at 32767 instead of wrapping to a negative one.
+            int32_t d = static_cast<int32_t>(sector.CeilingHeight) - sector.FloorHeight;
+            if (d > 55 && d < 85) {
+                sector.CeilingHeight = static_cast<int16_t>(std::min<int32_t>(sector.FloorHeight + 85, 32767));
+                LogProblem("** Adjusting Ceiling on sector #" + IntToStr(static_cast<int32_t>(k + 1)));
+            }
+        }
+        WriteMapSector(sector, p);
+    }
+    WriteOutput(data.data(), static_cast<int64_t>(data.size()));
+    CloseOutputEntry(static_cast<int32_t>(data.size()));
 }

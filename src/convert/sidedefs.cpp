@@ -1,8 +1,32 @@
-// Placeholder: copies the lump unchanged until its converter lands.
+// Sidedefs are the same record in both formats; only the texture names
+// differ between the games, so each goes through the conversion script.
+#include "console/status_screen.h"
 #include "convert/converters.h"
+#include "script/conversion_script.h"
+#include "wad/map_records.h"
 #include "wad/wad_files.h"
 
 void ConvertSidedefs(int32_t i)
 {
-    CopyLump(i);
+    if (SkipLumpWithoutOutput(i))
+        return;
+    OpenOutputEntry(InputEntry(i).Name);
+    ShowProgress("Converting Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+
+    // The records keep their order and count, so the sidedef numbers in the
+    // linedefs stay valid; a remainder shorter than a record is dropped.
+    std::vector<uint8_t> data = ReadInputLump(i);
+    size_t n = data.size() / MapSidedefSize;
+    data.resize(n * MapSidedefSize);
+    for (size_t k = 0; k < n; k++) {
+        uint8_t* p = &data[k * MapSidedefSize];
+        MapSidedef side;
+        ReadMapSidedef(p, side);
+        MapTexture(side.UpperTexture);
+        MapTexture(side.LowerTexture);
+        MapTexture(side.MiddleTexture);
+        WriteMapSidedef(side, p);
+    }
+    WriteOutput(data.data(), static_cast<int64_t>(data.size()));
+    CloseOutputEntry(static_cast<int32_t>(data.size()));
 }

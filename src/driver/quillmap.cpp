@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/status_screen.h"
 #include "console/windows.h"
+#include "convert/converters.h"
 #include "convert/level_state.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
@@ -79,6 +80,8 @@ static void MainSequence(const std::vector<std::string>& args)
         CreateOutputWad("");
     LoadConversionScript();
     DispatchLumps();
+    // The last level may lack its BLOCKMAP; its file is finished here.
+    CloseOpenLevel();
     FinishStatusScreen();
     if (!Settings.SplitLevels)
         FinishOutputWad();
