@@ -1,0 +1,137 @@
+#include "console/status_screen.h"
+#include "convert/convert_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+const Bytes Behavior = {'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+TEST(LevelClose, BehaviorFollowsEveryBlockmap)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(WadBuilder().Lump("TITLE", {1}).Level("E1M1").Lump("BETWEEN", {2}).Level("E1M2"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    ExpectOutputLayout(w);
+    // Eleven lumps per level in, twelve out.
+    ASSERT_EQ(w.entries.size(), 1u + 12 + 1 + 12);
+    int found = 0;
+    for (size_t i = 0; i < w.entries.size(); i++) {
+        if (LumpNameToStr(w.entries[i].Name) != "BLOCKMAP")
+            continue;
+        found++;
+        EXPECT_EQ(w.Data(i), (Bytes{1, 2, 3, 4}));
+        ASSERT_LT(i + 1, w.entries.size());
+        EXPECT_EQ(LumpNameToStr(w.entries[i + 1].Name), "BEHAVIOR");
+        EXPECT_EQ(w.Data(i + 1), Behavior);
+    }
+    EXPECT_EQ(found, 2);
+}
+
+TEST(LevelClose, AlternateBehaviorOptionKeepsTheSameLump)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(WadBuilder().Level("E1M1"), {"-b"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(ParseWad(ReadFileBytes("OUT.WAD")).Data("BEHAVIOR"), Behavior);
+}
+
+TEST(LevelClose, BlockmapOutsideALevelIsClosedLikeAnyOther)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(WadBuilder().Lump("BLOCKMAP", {9}));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    EXPECT_EQ(w.Names(), (std::vector<std::string>{"BLOCKMAP", "BEHAVIOR"}));
+    EXPECT_EQ(ReportText(), "\r\nTotal # of problems: 0\r\n\r\n" + std::string(79, '\xCD') + "\r\n");
+}
+
+TEST(LevelClose, FooterCountsScreenOnlyProblems)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    Bytes low = SectorsLump({Sector(0, 72), Sector(0, 128), Sector(8, 70)});
+    RunResult r = Convert(WadBuilder().Level("E1M1", {}, {}, {}, {}, low).Level("E1M2"), {"-a"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::string report = ReportText();
+    EXPECT_NE(report.find("Total # of problems: 2\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Total # of problems: 0\r\n"), std::string::npos);
+    // The ceiling adjustments are shown and counted, never written there.
+    EXPECT_EQ(report.find("Adjusting"), std::string::npos);
+    EXPECT_EQ(Status.TotalProblems, 2);
+}
+
+TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    wad.Lump("PLAYPAL", {1}).Lump("THINGS", ThingsLump({{0, 0, 0, 1, 7}})).Level("E1M1").Lump("ENDOOM", {2});
+    wad.Lump("BLOCKMAP", {3}).Lump("SECTORS", SectorsLump({Sector(0, 8)})).Level("E1M2").Lump("SIDEDEFS");
+    RunResult r = Convert(wad, {"-s"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    for (const char* file : {"OUT01.WAD", "OUT02.WAD"}) {
+        ParsedWad w = ParseWad(ReadFileBytes(file));
+        ExpectOutputLayout(w);
+        EXPECT_EQ(w.entries.size(), 12u) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists("OUT.WAD"));
+    for (const char* name : {"PLAYPAL", "THINGS", "ENDOOM", "BLOCKMAP", "SECTORS", "SIDEDEFS"})
+        EXPECT_NE(r.text.find(std::string("** Lump outside a level not saved: ") + name), std::string::npos) << name;
+    EXPECT_EQ(Status.TotalProblems, 6);
+}
+
+TEST(LevelClose, SplitModeFinishesALevelWithoutBlockmap)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    wad.Lump("E1M1").Lump("THINGS", ThingsLump({{5, 6, 0, 1, 7}})).Lump("REJECT", {4});
+    wad.Level("E1M2");
+    wad.Lump("E1M3").Lump("SECTORS", SectorsLump({Sector(0, 8)}));
+    RunResult r = Convert(wad, {"-s"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+
+    ParsedWad first = ParseWad(ReadFileBytes("OUT01.WAD"));
+    ExpectOutputLayout(first);
+    EXPECT_EQ(first.Names(), (std::vector<std::string>{"MAP01", "THINGS", "REJECT"}));
+    EXPECT_EQ(first.Data(2), (Bytes{4}));
+    ParsedWad second = ParseWad(ReadFileBytes("OUT02.WAD"));
+    ExpectOutputLayout(second);
+    EXPECT_EQ(second.entries.size(), 12u);
+    // The last level is finished after the walk.
+    ParsedWad third = ParseWad(ReadFileBytes("OUT03.WAD"));
+    ExpectOutputLayout(third);
+    EXPECT_EQ(third.Names(), (std::vector<std::string>{"MAP03", "SECTORS"}));
+
+    EXPECT_NE(r.text.find("** Level MAP01 has no BLOCKMAP"), std::string::npos);
+    EXPECT_NE(r.text.find("** Level MAP03 has no BLOCKMAP"), std::string::npos);
+    EXPECT_EQ(Status.TotalProblems, 2);
+    // The report lists the problem in the level's section, which has no
+    // footer: the footer belongs to BLOCKMAP.
+    std::string report = ReportText();
+    size_t first1 = report.find("New level will be: MAP01\r\n\r\nLevel MAP01 has no BLOCKMAP\r\n\r\nReport for");
+    EXPECT_NE(first1, std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with("New level will be: MAP03\r\n\r\nLevel MAP03 has no BLOCKMAP\r\n")) << report;
+}
+
+TEST(LevelClose, LevelWithoutBlockmapGetsNoBehaviorWithoutSplitMode)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(WadBuilder().Lump("E1M1").Lump("THINGS").Level("E1M2"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    ExpectOutputLayout(w);
+    EXPECT_EQ(w.entries.size(), 2u + 12u);
+    EXPECT_EQ(w.Find("BEHAVIOR"), 13);
+    EXPECT_NE(r.text.find("** Level MAP01 has no BLOCKMAP"), std::string::npos);
+    EXPECT_EQ(Status.TotalProblems, 1);
+}
+
+} // namespace

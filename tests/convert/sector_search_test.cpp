@@ -1,0 +1,245 @@
+#include "convert/convert_fixture.h"
+#include "convert/level_lumps.h"
+#include "convert/sector_search.h"
+#include "driver/dispatch.h"
+#include "platform/files.h"
+#include "util/byte_order.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Line {
+    int16_t x1, y1, x2, y2;
+    int16_t front, back; // sectors; -1: no sidedef on that side
+};
+
+// A level of separate lines: each line has its own two vertices and its own
+// sidedefs, so the sector number comes straight from the table.
+SectorSearchLevel Lines(const std::vector<Line>& lines)
+{
+    std::vector<MapVertex> vertexes;
+    std::vector<DoomLinedef> linedefs;
+    std::vector<MapSidedef> sides;
+    auto side = [&](int16_t sector) -> int16_t {
+        if (sector < 0)
+            return -1;
+        sides.push_back(Side(sector));
+        return static_cast<int16_t>(sides.size() - 1);
+    };
+    for (const Line& l : lines) {
+        auto v = static_cast<int16_t>(vertexes.size());
+        vertexes.push_back({l.x1, l.y1});
+        vertexes.push_back({l.x2, l.y2});
+        DoomLinedef d;
+        d.StartVertex = v;
+        d.EndVertex = static_cast<int16_t>(v + 1);
+        d.FrontSidedef = side(l.front);
+        d.BackSidedef = side(l.back);
+        linedefs.push_back(d);
+    }
+    return DecodeSectorSearchLevel(LinedefsLump(linedefs), VertexesLump(vertexes), SidedefsLump(sides));
+}
+
+TEST(SectorSearch, RayCases)
+{
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        int16_t x, y;
+        int16_t sector;
+    };
+    // y grows upward; a line drawn toward smaller y shows its front to the
+    // west, one drawn toward growing y its back.
+    const std::vector<Line> square = {
+        {0, 0, 0, 256, 3, -1}, {0, 256, 256, 256, 3, -1}, {256, 256, 256, 0, 3, -1}, {256, 0, 0, 0, 3, -1}};
+    const Case cases[] = {
+        {"inside a square room: the east wall's front", square, 128, 128, 3},
+        {"east of every line", square, 300, 128, -1},
+        {"two-sided line drawn upward: its back", {{100, 0, 100, 200, 1, 2}}, 50, 100, 2},
+        {"two-sided line drawn downward: its front", {{100, 200, 100, 0, 1, 2}}, 50, 100, 1},
+        {"one-sided line drawn upward, seen from outside", {{100, 0, 100, 200, 1, -1}}, 50, 100, -1},
+        {"on the line: taken", {{200, 0, 200, 200, 7, 7}, {100, 0, 100, 200, 1, 2}}, 100, 100, 2},
+        {"west of the point: not taken", {{100, 0, 100, 200, 1, 2}}, 101, 100, -1},
+        {"through a vertex: only the line whose other end is above",
+         {{100, 0, 100, 100, 5, 6}, {100, 100, 100, 200, 8, 9}}, 50, 100, 9},
+        {"through a vertex from the other side",
+         {{100, 200, 100, 100, 8, 9}, {100, 100, 100, 0, 5, 6}}, 50, 100, 8},
+        {"horizontal line never a candidate", {{0, 100, 500, 100, 4, 4}}, 50, 100, -1},
+        {"equal crossings: the lower line number", {{100, 0, 100, 200, 1, 2}, {100, 200, 100, 0, 3, 4}}, 50, 50, 2},
+        {"nearest crossing wins over a lower number", {{300, 0, 300, 200, 1, 2}, {100, 200, 100, 0, 3, 4}}, 50, 50, 3},
+        {"crossing at 32767 never taken", {{32767, 0, 32767, 200, 1, 1}}, 32000, 100, -1},
+        {"crossing at 32766 taken", {{32766, 0, 32766, 200, 1, 1}}, 32000, 100, 1},
+        {"no overflow in the product", {{2251, 0, 2251, 300, 8, 8}, {0, 0, 3000, 200, 9, 9}}, 10, 150, 9},
+        {"no overflow: crossing 2250, not past it", {{2249, 0, 2249, 300, 8, 8}, {0, 0, 3000, 200, 9, 9}}, 2250, 150, 9},
+        {"extreme coordinates", {{-32768, -32768, 32767, 32767, 2, 3}}, -32768, 0, 3},
+        {"truncated toward zero", {{0, 0, -5, 3, 1, 2}}, -1, 1, 2},
+        {"truncated toward zero, not below", {{0, 0, -5, 3, 1, 2}}, 0, 1, -1},
+        {"no lines", {}, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindSectorIn(Lines(c.lines), c.x, c.y), c.sector) << c.what;
+}
+
+TEST(SectorSearch, DamagedIndicesNeverReadOutsideTheirLumps)
+{
+    Bytes vertexes = VertexesLump({{100, 0}, {100, 200}, {200, 0}, {200, 200}});
+    Bytes sidedefs = SidedefsLump({Side(4), Side(5)});
+    auto search = [&](const std::vector<DoomLinedef>& lines) {
+        Bytes linedefs = LinedefsLump(lines);
+        linedefs.insert(linedefs.end(), 13, 0xFF); // not a whole record
+        return FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, sidedefs), 50, 100);
+    };
+    // A nearer line whose vertex cannot be read is no candidate.
+    EXPECT_EQ(search({{0, 4, 0, 0, 0, 0, 1}, {2, 3, 0, 0, 0, 0, 1}}), 5);
+    EXPECT_EQ(search({{-1, 1, 0, 0, 0, 0, 1}, {2, 3, 0, 0, 0, 0, 1}}), 5);
+    EXPECT_EQ(search({{0, -32768, 0, 0, 0, 0, 1}}), -1);
+    // The side facing the point cannot be read: no sector.
+    EXPECT_EQ(search({{0, 1, 0, 0, 0, 0, 2}}), -1);
+    EXPECT_EQ(search({{0, 1, 0, 0, 0, 0, -2}}), -1);
+    EXPECT_EQ(search({{1, 0, 0, 0, 0, 9, 0}}), -1);
+    EXPECT_EQ(search({{1, 0, 0, 0, 0, 1, 0}}), 5);
+    // Vertex and sidedef lumps with remainders.
+    Bytes shortVertexes(vertexes.begin(), vertexes.begin() + 7);
+    Bytes shortSides(sidedefs.begin(), sidedefs.begin() + 59);
+    Bytes linedefs = LinedefsLump({{0, 1, 0, 0, 0, 0, 1}});
+    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, shortVertexes, sidedefs), 50, 100), -1);
+    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, shortSides), 50, 100), -1);
+    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, sidedefs), 50, 100), 5);
+}
+
+// Opens a WAD as the working copy of a run, the way the converters see it.
+class WorkingCopy {
+public:
+    explicit WorkingCopy(const Bytes& wad)
+    {
+        files_ = MakeDiskFileSystem();
+        SetCurrentHost(Host{files_.get(), &terminal_, &clock_});
+        ResetWadState();
+        ForgetHeldLumps();
+        WriteFileBytes(WorkingCopyName, wad);
+        OpenInputWad();
+    }
+    ~WorkingCopy()
+    {
+        CloseInputWad();
+        ForgetHeldLumps();
+        ResetWadState();
+    }
+
+private:
+    std::unique_ptr<FileSystem> files_;
+    CaptureTerminal terminal_;
+    FixedClock clock_;
+};
+
+TEST(SectorSearch, FindsTheLevelsLumpsInTheWorkingCopyAndKeepsItsPosition)
+{
+    TempDir dir;
+    Room room = SquareRoom(6);
+    WadBuilder wad;
+    wad.Level("E1M1", ThingsLump({{1, 1, 0, 14, 7}}), room.linedefs, room.sidedefs, room.vertexes);
+    // Out of order: VERTEXES before SIDEDEFS; the lumps are found by name.
+    wad.Lump("E1M2").Lump("THINGS").Lump("LINEDEFS", room.linedefs).Lump("VERTEXES", room.vertexes);
+    wad.Lump("SIDEDEFS", SidedefsLump({Side(2), Side(2), Side(2), Side(2)}));
+    // THINGS last in its level: the next level's lumps are not its own.
+    wad.Lump("E1M3").Lump("THINGS");
+    wad.Level("E1M4", {}, room.linedefs, room.sidedefs, room.vertexes);
+    WorkingCopy copy(wad.Build());
+
+    SeekChecked(Wad.InputFile, 5);
+    EXPECT_EQ(FindSectorAt(2, 128, 128), 6);
+    EXPECT_EQ(FindSectorAt(2, 300, 128), -1);
+    EXPECT_EQ(FindSectorAt(13, 128, 128), 2);
+    EXPECT_EQ(FindSectorAt(18, 128, 128), -1);
+    EXPECT_EQ(TellChecked(Wad.InputFile), 5);
+}
+
+// The search as the record-by-record reading does it: three record reads
+// per linedef, nothing kept.
+int16_t FindSectorByRecords(int32_t things, int16_t px, int16_t py)
+{
+    int32_t linedefs = LevelLump(things, 1, "LINEDEFS");
+    int32_t sidedefs = LevelLump(things, 2, "SIDEDEFS");
+    int32_t vertexes = LevelLump(things, 3, "VERTEXES");
+    auto read = [&](int32_t k, DoomLinedef& d, MapVertex& a, MapVertex& b) {
+        uint8_t buffer[DoomLinedefSize];
+        if (!ReadMapRecord(linedefs, k, DoomLinedefSize, buffer))
+            return false;
+        ReadDoomLinedef(buffer, d);
+        if (!ReadMapRecord(vertexes, d.StartVertex, MapVertexSize, buffer))
+            return false;
+        ReadMapVertex(buffer, a);
+        if (!ReadMapRecord(vertexes, d.EndVertex, MapVertexSize, buffer))
+            return false;
+        ReadMapVertex(buffer, b);
+        return true;
+    };
+    int16_t best = 32767;
+    int32_t chosen = -1;
+    for (int32_t k = 0; k < RecordCount(linedefs, DoomLinedefSize); k++) {
+        DoomLinedef d;
+        MapVertex a, b;
+        if (!read(k, d, a, b) || (a.Y > py) == (b.Y > py))
+            continue;
+        double cx = a.X + std::trunc(double(b.X - a.X) * (py - a.Y) / (b.Y - a.Y));
+        if (cx >= px && cx < best) {
+            best = static_cast<int16_t>(cx);
+            chosen = k;
+        }
+    }
+    if (chosen < 0)
+        return -1;
+    DoomLinedef d;
+    MapVertex a, b;
+    read(chosen, d, a, b);
+    int16_t side = a.Y > b.Y ? d.FrontSidedef : d.BackSidedef;
+    uint8_t buffer[MapSidedefSize];
+    if (side < 0 || !ReadMapRecord(sidedefs, side, MapSidedefSize, buffer))
+        return -1;
+    MapSidedef s;
+    ReadMapSidedef(buffer, s);
+    return s.Sector;
+}
+
+TEST(SectorSearch, EqualsTheRecordByRecordSearchOnFreedoom)
+{
+    const char* iwad = "/usr/share/games/doom/freedoom2.wad";
+    if (!std::filesystem::exists(iwad))
+        GTEST_SKIP() << "freedoom is not installed (apt-get install freedoom)";
+    TempDir dir;
+    WorkingCopy copy(ReadFileBytes(iwad));
+    int levels = 0;
+    int found = 0;
+    for (int32_t i = 1; i <= InputLumpCount(); i++) {
+        if (ClassifyLump(InputEntry(i).Name) != LumpKind::ThingsLump)
+            continue;
+        levels++;
+        SectorSearchLevel level = LoadSectorSearchLevel(i);
+        std::vector<uint8_t> vertexes = ReadInputLump(LevelLump(i, 3, "VERTEXES"));
+        std::vector<uint8_t> things = ReadInputLump(i);
+        // Points at things, and points level with vertices just west of
+        // them, where rays pass through vertices.
+        // Twenty of each per level keep the record-by-record side quick.
+        std::vector<std::pair<int16_t, int16_t>> points;
+        size_t thingStep = std::max<size_t>(1, things.size() / DoomThingSize / 20) * DoomThingSize;
+        for (size_t k = 0; k + DoomThingSize <= things.size(); k += thingStep)
+            points.emplace_back(GetS16(&things[k]), GetS16(&things[k + 2]));
+        size_t vertexStep = std::max<size_t>(1, vertexes.size() / MapVertexSize / 20) * MapVertexSize;
+        for (size_t k = 0; k + MapVertexSize <= vertexes.size(); k += vertexStep)
+            points.emplace_back(GetS16(&vertexes[k]) - 1, GetS16(&vertexes[k + 2]));
+        for (auto [x, y] : points) {
+            int16_t expected = FindSectorByRecords(i, x, y);
+            ASSERT_EQ(FindSectorIn(level, x, y), expected) << LumpNameToStr(InputEntry(i - 1).Name) << " " << x
+                                                           << "," << y;
+            found += expected >= 0;
+        }
+        ForgetHeldLumps();
+    }
+    EXPECT_EQ(levels, 32);
+    EXPECT_GT(found, 600);
+}
+
+} // namespace
