@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 struct StatusState {
     // The system's counters are 16-bit; a level of tens of thousands of
@@ -18,7 +19,23 @@ struct StatusState {
 extern StatusState Status;
 
 void ResetStatus();
+// Opens the full-screen status window over the whole screen and fills in
+// the source and report names and the option ticks; the problem list
+// starts at the top of its box.
 void DrawStatusScreen();
+// Centres the text on the status line and draws the progress bar for the
+// entry being handled.
 void ShowProgress(const std::string& text);
+// Counts a problem spot and lists it in the problem box.
 void LogProblem(const std::string& text);
+// Shows the total and the completion message, waits for a key and gives the
+// screen back as it was before DrawStatusScreen.
 void FinishStatusScreen();
+
+// The cells of the progress bar for entry i of n: the bar covers columns 16
+// to 16 + ProgressBarLength(i, n).
+int ProgressBarLength(int32_t i, int32_t n);
+
+// A file name as it fits the 61-cell name fields (columns 18-78): a longer
+// one shows "..." and its last 58 characters.
+std::string FileNameField(std::string_view name);
