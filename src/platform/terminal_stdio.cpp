@@ -1,30 +1,358 @@
+// The process's own terminal. Plain lines go to standard output as they
+// come; the status display is drawn on the terminal's alternate screen, so
+// that the user's screen comes back untouched when it closes; keys are read
+// from standard input without echo from the moment the display is up.
+//
+// Whatever ends the run (its normal end, a failure, Ctrl-C, a termination
+// signal) the terminal is given back: normal screen, cursor shown, the
+// user's tty mode.
 #include "platform/terminal_stdio.h"
 
-#include <cstdio>
+#include "platform/screen_painter.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr int DisplayColumns = 80;
+constexpr int DisplayRows = 25;
+
+// Alternate screen on, cursor hidden, the screen cleared; and back.
+constexpr char EnterDisplay[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char LeaveDisplay[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What the signal handlers need to give the terminal back. Set before the
+// change they describe, so that a signal arriving in between undoes too
+// much rather than too little.
+struct termios UserMode;
+struct termios KeyMode;
+volatile sig_atomic_t ModeFd = -1;
+volatile sig_atomic_t ModeChanged = 0;
+volatile sig_atomic_t DisplayEntered = 0;
+volatile sig_atomic_t RepaintWanted = 0;
+
+// Only write(2): usable from a signal handler.
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // the terminal is gone; nothing more to show
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void WriteAll(int fd, const std::string& s)
+{
+    WriteAll(fd, s.data(), s.size());
+}
+
+// Async-signal-safe.
+void LeaveTerminal()
+{
+    if (DisplayEntered)
+        WriteAll(STDOUT_FILENO, LeaveDisplay, sizeof LeaveDisplay - 1);
+    if (ModeChanged)
+        tcsetattr(ModeFd, TCSANOW, &UserMode);
+}
+
+void ReenterTerminal()
+{
+    if (ModeChanged)
+        tcsetattr(ModeFd, TCSANOW, &KeyMode);
+    if (DisplayEntered)
+        WriteAll(STDOUT_FILENO, EnterDisplay, sizeof EnterDisplay - 1);
+    RepaintWanted = 1;
+}
+
+// Ctrl-C and the termination signals: the terminal back, then death by the
+// same signal, so that the shell sees the usual status.
+constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Ctrl-Z gives the terminal back while stopped; a resize or a resume redraws.
+constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int HandledCount = 7;
+struct sigaction PreviousActions[HandledCount];
+bool HandlersInstalled = false;
+
+void OnFatalSignal(int sig)
+{
+    LeaveTerminal();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    // Blocked while this handler runs; delivered, and fatal, on return.
+    raise(sig);
+}
+
+void OnStop(int)
+{
+    int savedErrno = errno;
+    LeaveTerminal();
+    struct sigaction dfl {}, mine {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, &mine);
+    raise(SIGTSTP);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr); // stops here until continued
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(SIGTSTP, &mine, nullptr);
+    ReenterTerminal();
+    errno = savedErrno;
+}
+
+void OnRepaintSignal(int)
+{
+    RepaintWanted = 1;
+}
+
+void InstallHandlers()
+{
+    if (HandlersInstalled)
+        return;
+    int k = 0;
+    auto install = [&](int sig, void (*handler)(int)) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(sig, nullptr, &PreviousActions[k]);
+        // A signal that the user's shell set to be ignored (nohup, a
+        // background job) stays ignored.
+        if (PreviousActions[k].sa_handler != SIG_IGN)
+            sigaction(sig, &action, nullptr);
+        k++;
+    };
+    for (int sig : FatalSignals)
+        install(sig, OnFatalSignal);
+    install(SIGTSTP, OnStop);
+    install(SIGCONT, OnRepaintSignal);
+    install(SIGWINCH, OnRepaintSignal);
+    HandlersInstalled = true;
+}
+
+void RemoveHandlers()
+{
+    if (!HandlersInstalled)
+        return;
+    int k = 0;
+    for (int sig : FatalSignals)
+        sigaction(sig, &PreviousActions[k++], nullptr);
+    for (int sig : OtherSignals)
+        sigaction(sig, &PreviousActions[k++], nullptr);
+    HandlersInstalled = false;
+}
+
+void LeaveAtExit()
+{
+    LeaveTerminal();
+}
+
+bool DisplayPossible()
+{
+    if (!isatty(STDOUT_FILENO))
+        return false;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
+        return false;
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return false;
+    // A smaller window would wrap and scroll the display into a mess; such
+    // a terminal gets plain lines.
+    return size.ws_col >= DisplayColumns && size.ws_row >= DisplayRows;
+}
 
 class StdioTerminal final : public Terminal {
 public:
     void WriteText(std::string_view text) override
     {
-        // Console line ends are CR LF; a terminal on this host wants LF.
-        std::string out;
-        out.reserve(text.size());
-        for (char c : text)
-            if (c != '\r')
-                out.push_back(c);
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
+        // Console line ends are CR LF. A terminal that turns LF into CR LF
+        // itself (and a file or a pipe) gets LF alone.
+        if (!NeedsCarriageReturn()) {
+            std::string out;
+            out.reserve(text.size());
+            for (size_t i = 0; i < text.size(); i++)
+                if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                    out.push_back(text[i]);
+            WriteAll(STDOUT_FILENO, out);
+        } else {
+            WriteAll(STDOUT_FILENO, text.data(), text.size());
+        }
     }
 
     void WriteError(std::string_view line) override
     {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
+        std::string out(line);
+        out += '\n';
+        WriteAll(STDERR_FILENO, out);
     }
+
+    bool BeginScreen() override
+    {
+        if (DisplayEntered)
+            return true;
+        if (!DisplayPossible())
+            return false;
+        static bool exitHook = (std::atexit(LeaveAtExit), true);
+        (void)exitHook;
+        InstallHandlers();
+
+        // Keys are read from standard input. When input is redirected, the
+        // display's own tty still loses its echo, so that typing does not
+        // scribble over the display.
+        int fd = isatty(STDIN_FILENO) ? STDIN_FILENO : STDOUT_FILENO;
+        if (tcgetattr(fd, &UserMode) == 0) {
+            KeyMode = UserMode;
+            KeyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            KeyMode.c_cc[VMIN] = 1;
+            KeyMode.c_cc[VTIME] = 0;
+            ModeFd = fd;
+            ModeChanged = 1;
+            // TCSANOW: keys typed before the display stay waiting.
+            tcsetattr(fd, TCSANOW, &KeyMode);
+        }
+        DisplayEntered = 1;
+        RepaintWanted = 0;
+        WriteAll(STDOUT_FILENO, EnterDisplay, sizeof EnterDisplay - 1);
+        painter_.Forget();
+        return true;
+    }
+
+    void ShowScreen(const ScreenView& view) override
+    {
+        if (!DisplayEntered)
+            return;
+        lastCells_.assign(view.cells, view.cells + static_cast<size_t>(view.columns) * view.rows * 2);
+        lastColumns_ = view.columns;
+        lastRows_ = view.rows;
+        std::string out;
+        if (RepaintWanted) {
+            RepaintWanted = 0;
+            painter_.Forget();
+            out = "\x1b[0m\x1b[2J";
+        }
+        out += painter_.Paint(view);
+        WriteAll(STDOUT_FILENO, out);
+    }
+
+    void EndScreen() override
+    {
+        if (DisplayEntered) {
+            WriteAll(STDOUT_FILENO, LeaveDisplay, sizeof LeaveDisplay - 1);
+            DisplayEntered = 0;
+        }
+        if (ModeChanged) {
+            // Keys typed at the display that the final wait did not take
+            // were meant for it, not for the shell.
+            tcflush(ModeFd, TCIFLUSH);
+            tcsetattr(ModeFd, TCSANOW, &UserMode);
+            ModeChanged = 0;
+        }
+        RemoveHandlers();
+        lastCells_.clear();
+    }
+
+    void WaitForKey() override
+    {
+        if (!isatty(STDIN_FILENO)) {
+            // A file or a pipe: one byte, or the end of input, ends the wait.
+            ReadByte(-1);
+            return;
+        }
+        // Plain lines on a terminal: the text stays where it is and no
+        // prompt was shown, so there is nothing to wait for.
+        if (!DisplayEntered)
+            return;
+        ReadKey();
+    }
+
+    void Restore() override { EndScreen(); }
+
+private:
+    static bool NeedsCarriageReturn()
+    {
+        struct termios mode {};
+        if (!isatty(STDOUT_FILENO) || tcgetattr(STDOUT_FILENO, &mode) != 0)
+            return false;
+        return !(mode.c_oflag & OPOST) || !(mode.c_oflag & ONLCR);
+    }
+
+    void RepaintIfWanted()
+    {
+        if (RepaintWanted && DisplayEntered && !lastCells_.empty()) {
+            std::vector<uint8_t> cells = lastCells_;
+            ShowScreen(ScreenView{cells.data(), lastColumns_, lastRows_});
+        }
+    }
+
+    // One byte of standard input; -1 at the end of input, on an error, or
+    // when nothing came within the timeout (milliseconds, -1 for none).
+    int ReadByte(int timeout)
+    {
+        for (;;) {
+            RepaintIfWanted();
+            struct pollfd p {STDIN_FILENO, POLLIN, 0};
+            int r = poll(&p, 1, timeout);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return -1;
+            uint8_t byte;
+            ssize_t n = read(STDIN_FILENO, &byte, 1);
+            if (n == 1)
+                return byte;
+            if (n < 0 && errno == EINTR)
+                continue;
+            return -1;
+        }
+    }
+
+    // One keystroke: a plain key, or the whole escape sequence of an arrow
+    // or function key, or the bytes of one UTF-8 character.
+    void ReadKey()
+    {
+        constexpr int SequenceTimeout = 50;
+        int c = ReadByte(-1);
+        if (c == 0x1B) {
+            int next = ReadByte(SequenceTimeout);
+            if (next == '[') {
+                // Parameters and intermediates up to the final byte; the
+                // Linux console's F1-F5 are "ESC [ [ letter".
+                int b = ReadByte(SequenceTimeout);
+                if (b == '[')
+                    b = ReadByte(SequenceTimeout);
+                while (b >= 0x20 && b < 0x40)
+                    b = ReadByte(SequenceTimeout);
+            } else if (next == 'O') {
+                ReadByte(SequenceTimeout);
+            }
+        } else if (c >= 0xC0) {
+            int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            for (int k = 0; k < more; k++)
+                ReadByte(SequenceTimeout);
+        }
+    }
+
+    ScreenPainter painter_;
+    std::vector<uint8_t> lastCells_;
+    int lastColumns_ = 0;
+    int lastRows_ = 0;
 };
 
 } // namespace
