@@ -186,6 +186,8 @@ int32_t FindSectorByTag(int16_t t)
 
 void ConvertLinedefs(int32_t i)
 {
+    if (SkipLumpWithoutOutput(i))
+        return;
     const DirEntry& entry = InputEntry(i);
     OpenOutputEntry(entry.Name);
     // Line numbers are 32-bit: large levels have more than 32767 lines.

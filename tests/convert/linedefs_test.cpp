@@ -1,4 +1,5 @@
 #include "console/status_screen.h"
+#include "convert/convert_fixture.h"
 #include "convert/converters.h"
 #include "convert/level_state.h"
 #include "convert/lump_harness.h"
@@ -411,6 +412,103 @@ TEST(LinedefProblems, LineNumbersBeyond32767)
               (std::vector<std::string>{"Unresolved Line Special #24: LINEDEF #32768 (Sector:0)",
                                         "Could Not Resolve END-OF-LEVEL switch: LINEDEF #40000"}));
     EXPECT_EQ(ParseWad(ReadFileBytes("OUT.WAD")).Data("LINEDEFS").size(), 40000u * 16);
+}
+
+// Adds a level: a square room (sector 0, tag 5) whose four walls carry the
+// given specials and tags, with the things given.
+void AddRoomLevel(WadBuilder& wad, const std::string& marker, const std::vector<std::pair<int16_t, int16_t>>& walls,
+                  const std::vector<DoomThing>& things = {})
+{
+    const int16_t ends[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    std::vector<DoomLinedef> lines;
+    for (size_t k = 0; k < 4; k++) {
+        DoomLinedef d = Line(walls[k].first, walls[k].second);
+        d.StartVertex = ends[k][0];
+        d.EndVertex = ends[k][1];
+        d.FrontSidedef = static_cast<int16_t>(k);
+        lines.push_back(d);
+    }
+    wad.Level(marker, ThingsLump(things), LinedefsLump(lines), SidedefsLump({Side(0), Side(0), Side(0), Side(0)}),
+              VertexesLump({{0, 0}, {0, 256}, {256, 256}, {256, 0}}), SectorsLump({Tagged(5)}));
+}
+
+const std::pair<int16_t, int16_t> Plain{0, 0};
+
+TEST(WholeRuns, TeleportsFindTheDestinationThingsOfTheirLevel)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    AddRoomLevel(wad, "MAP01", {{97, 5}, {39, 6}, Plain, Plain}, {{64, 64, 0, 14, 7}});
+    // TIDs run on across levels: this level's destination gets TID 2.
+    AddRoomLevel(wad, "MAP02", {{39, 5}, Plain, Plain, Plain}, {{1, 1, 0, 1, 7}, {200, 9, 0, 14, 7}});
+    AddRoomLevel(wad, "MAP03", {{39, 5}, Plain, Plain, Plain});
+    RunResult r = Convert(wad);
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<HexenLinedef> first = HexenLines(w.Data("LINEDEFS", 0));
+    EXPECT_EQ(first[0].Special, 70);
+    EXPECT_EQ(first[0].Args[0], 1);
+    EXPECT_EQ(first[1].Special, 0);
+    std::vector<HexenLinedef> second = HexenLines(w.Data("LINEDEFS", static_cast<size_t>(w.Find("MAP02"))));
+    EXPECT_EQ(second[0].Special, 70);
+    EXPECT_EQ(second[0].Args[0], 2);
+    std::vector<HexenLinedef> third = HexenLines(w.Data("LINEDEFS", static_cast<size_t>(w.Find("MAP03"))));
+    EXPECT_EQ(third[0].Special, 0) << "the earlier levels' destinations are not this level's";
+    EXPECT_EQ(LineProblems(ReportLines("REP.TXT")),
+              (std::vector<std::string>{"Unresolved Teleport: LINEDEF #2", "Unresolved Teleport: LINEDEF #1"}));
+}
+
+TEST(WholeRuns, ExitsLeadToTheMapAfterTheConvertedOne)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> files;
+        std::vector<int> exits; // Arg1 of each level's exits, in file order
+    };
+    const Case cases[] = {
+        {{}, {"OUT.WAD"}, {8, 2, 13}},
+        {{"-1"}, {"OUT.WAD"}, {2, 3, 4}},
+        {{"-s"}, {"OUT01.WAD", "OUT02.WAD", "OUT03.WAD"}, {8, 2, 13}},
+        {{"-1", "-s"}, {"OUT01.WAD", "OUT02.WAD", "OUT03.WAD"}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no options" : c.options.back());
+        TempDir dir;
+        WriteKeepingScript();
+        WadBuilder wad;
+        AddRoomLevel(wad, "MAP07", {{52, 0}, {105, 0}, Plain, Plain});
+        AddRoomLevel(wad, "E1M1", {{52, 0}, {105, 0}, Plain, Plain});
+        AddRoomLevel(wad, "E2M3", {{52, 0}, {105, 0}, Plain, Plain});
+        RunResult r = Convert(wad, c.options);
+        ASSERT_EQ(r.code, 0) << r.errors;
+        std::vector<int> exits;
+        for (const std::string& file : c.files) {
+            ParsedWad w = ParseWad(ReadFileBytes(file));
+            for (int k = w.Find("LINEDEFS"); k >= 0; k = w.Find("LINEDEFS", static_cast<size_t>(k) + 1)) {
+                std::vector<HexenLinedef> lines = HexenLines(w.Data(static_cast<size_t>(k)));
+                ASSERT_EQ(lines.size(), 4u);
+                EXPECT_EQ(lines[0].Special, 74);
+                EXPECT_EQ(lines[1].Special, 74);
+                EXPECT_EQ(lines[0].Args[0], lines[1].Args[0]);
+                exits.push_back(lines[0].Args[0]);
+            }
+        }
+        EXPECT_EQ(exits, c.exits);
+    }
+}
+
+TEST(WholeRuns, LinedefsOutsideALevelInSplitModeAreLeftOut)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    wad.Lump("LINEDEFS", LinedefsLump({Line(1, 0, 0)}));
+    AddRoomLevel(wad, "MAP01", {Plain, Plain, Plain, Plain});
+    RunResult r = Convert(wad, {"-s"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(ParseWad(ReadFileBytes("OUT01.WAD")).entries.size(), 12u);
+    EXPECT_EQ(Status.TotalProblems, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "console/status_screen.h"
+#include "convert/convert_fixture.h"
 #include "convert/lump_harness.h"
 #include "convert/mega_pieces.h"
 #include "convert/random.h"
@@ -159,6 +160,91 @@ TEST(MegaPieces, TheNineHundredNinetyNinthDrawCounts)
         Placed out = AddPiecesTo(things, seed - 1);
         EXPECT_EQ(out.things[static_cast<size_t>(target)].Type, lastDraw == 998 ? 12 : 13);
         EXPECT_EQ(out.problems, 8);
+    }
+}
+
+std::vector<std::string> ReportLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> PieceProblems(int first, int last)
+{
+    std::vector<std::string> lines;
+    for (int p = first; p <= last; p++)
+        lines.push_back("** Unable to add MEGA PIECE #" + std::to_string(p));
+    return lines;
+}
+
+// Whole runs: the things converter adds the pieces with -m, the report keeps
+// the "** " of their lines, and the level's next lump follows its THINGS.
+TEST(MegaPiecesRun, PlacedInTheConvertedThingsWithMinusM)
+{
+    struct Case {
+        std::vector<std::string> options;
+        bool pieces;
+        uint16_t flags;
+    };
+    const Case cases[] = {
+        {{}, false, 0},
+        {{"-m"}, true, 0x0707},
+        {{"-m(d)"}, true, 0x04E0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.empty() ? "no options" : c.options[0]);
+        TempDir dir;
+        WriteScript("[TEXTURES]\n-=-\n[FLATS]\n[THINGS]\n1=1\n14=14\n2001=82\n2002=8004\n3004=3004\n");
+        std::vector<DoomThing> things = {{10, 20, 90, 2001, 7},  {30, 40, 0, 3004, 7}, {50, 60, 180, 2002, 7},
+                                         {70, 80, 0, 14, 7},     {11, 12, 0, 2001, 4}, {13, 14, 45, 2002, 1},
+                                         {15, 16, 270, 1, 7}};
+        Bytes lines = LinedefsLump({{0, 1, 1, 0, 0, 0, -1}});
+        WadBuilder wad;
+        wad.Level("E1M1", ThingsLump(things), lines).Level("E1M2", ThingsLump({{0, 0, 0, 1, 7}}), lines);
+        RunResult r = Convert(wad, c.options);
+        ASSERT_EQ(r.code, 0) << r.errors;
+        ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+        ExpectOutputLayout(w);
+        EXPECT_EQ(w.Data("LINEDEFS").size(), 16u) << "the lump after THINGS is intact";
+
+        std::vector<HexenThing> out = HexenThings(w.Data("THINGS"));
+        ASSERT_EQ(out.size(), things.size());
+        std::multiset<int16_t> pieces;
+        for (size_t k = 0; k < things.size(); k++) {
+            EXPECT_EQ(out[k].X, things[k].X);
+            EXPECT_EQ(out[k].Y, things[k].Y);
+            EXPECT_EQ(out[k].Angle, things[k].Angle);
+            if (things[k].Type == 2001 || things[k].Type == 2002) {
+                if (c.pieces) {
+                    pieces.insert(out[k].Type);
+                    EXPECT_EQ(static_cast<uint16_t>(out[k].Flags), c.flags);
+                } else {
+                    EXPECT_EQ(out[k].Type, things[k].Type == 2001 ? 82 : 8004);
+                }
+            }
+        }
+        EXPECT_EQ(out[3].Type, 14);
+        EXPECT_EQ(out[3].Tid, 1);
+        if (c.pieces) {
+            EXPECT_EQ(pieces, (std::multiset<int16_t>{12, 13, 16, 18}));
+        }
+
+        std::vector<std::string> report = ReportLinesOf(ReportText());
+        std::vector<std::string> problems;
+        for (const std::string& line : report)
+            if (line.find("MEGA PIECE") != std::string::npos)
+                problems.push_back(line);
+        std::vector<std::string> expected;
+        if (c.pieces) {
+            expected = PieceProblems(5, 9);
+            std::vector<std::string> second = PieceProblems(1, 9);
+            expected.insert(expected.end(), second.begin(), second.end());
+        }
+        EXPECT_EQ(problems, expected);
+        EXPECT_EQ(Status.TotalProblems, c.pieces ? 14 : 0);
     }
 }
 
