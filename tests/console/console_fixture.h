@@ -21,7 +21,13 @@ protected:
         ConsoleStart();
         InitWindows();
     }
-    void TearDown() override { ConsoleShutdown(); }
+    void TearDown() override
+    {
+        // A test may have put in a terminal of its own that is gone now.
+        SetCurrentHost(Host{nullptr, &terminal, nullptr});
+        ConsoleShutdown();
+        SetCurrentHost(Host{});
+    }
 
     // The characters of a row from one column to another, inclusive.
     static std::string Text(int row, int left, int right)

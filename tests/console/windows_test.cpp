@@ -111,6 +111,23 @@ TEST_F(WindowManager, FiveWindowsOpenButNotSix)
     EXPECT_EQ(OtherAttributeAt(10, 1, 80, 0x07), 0);
 }
 
+TEST_F(WindowManager, ASavedAreaThatDoesNotFitThePoolEndsTheRun)
+{
+    // Two whole 80 x 50 screens take 16000 of the 20480 bytes; a third does
+    // not fit.
+    OpenImageWindow(1, 1, 80, 50, Letter, sizeof Letter);
+    OpenImageWindow(1, 1, 80, 50, Letter, sizeof Letter);
+    EXPECT_EQ(Windows.SavePoolUsed, 16000);
+    try {
+        OpenImageWindow(1, 1, 80, 50, Letter, sizeof Letter);
+        FAIL() << "a window was saved beyond the pool";
+    } catch (const RunEnded& end) {
+        EXPECT_EQ(end.code, 1);
+    }
+    EXPECT_EQ(Windows.WindowCount, 2);
+    EXPECT_EQ(terminal.Text(), "conio_error: Not enough memory to save the window.\r\n");
+}
+
 TEST_F(WindowManager, ClosingWithNoWindowOpenEndsTheRun)
 {
     try {
