@@ -45,8 +45,8 @@ void DecodeScreenImage(const uint8_t* source, ScreenBuffer& buffer, int destinat
 
 void DrawScreenImage(const uint8_t* image, uint16_t length, uint8_t column, uint8_t row)
 {
-    ScreenBuffer& buffer = Screen.VideoMode == MonochromeTextMode ? Screen.MonochromeBuffer : Screen.ColourBuffer;
-    DecodeScreenImage(image, buffer, CellOffset(row, column), length);
+    // The buffer of the current video mode: monochrome in mode 7.
+    DecodeScreenImage(image, ActiveBuffer(), CellOffset(row, column), length);
 }
 
 // ---------------------------------------------------------------------------

@@ -79,10 +79,21 @@ void ReenterTerminal()
 
 // Ctrl-C and the termination signals: the terminal back, then death by the
 // same signal, so that the shell sees the usual status.
-constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Ctrl-Z gives the terminal back while stopped; a resize or a resume redraws.
-constexpr int OtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int HandledCount = 7;
+void OnFatalSignal(int sig);
+// Ctrl-Z gives the terminal back while stopped.
+void OnStop(int);
+// A resize or a resume draws the display again.
+void OnRepaintSignal(int);
+
+struct HandledSignal {
+    int signal;
+    void (*handler)(int);
+};
+constexpr HandledSignal HandledSignals[] = {
+    {SIGINT, OnFatalSignal}, {SIGTERM, OnFatalSignal},   {SIGHUP, OnFatalSignal},    {SIGQUIT, OnFatalSignal},
+    {SIGTSTP, OnStop},       {SIGCONT, OnRepaintSignal}, {SIGWINCH, OnRepaintSignal},
+};
+constexpr size_t HandledCount = sizeof HandledSignals / sizeof HandledSignals[0];
 struct sigaction PreviousActions[HandledCount];
 bool HandlersInstalled = false;
 
@@ -125,24 +136,17 @@ void InstallHandlers()
 {
     if (HandlersInstalled)
         return;
-    int k = 0;
-    auto install = [&](int sig, void (*handler)(int)) {
+    for (size_t k = 0; k < HandledCount; k++) {
         struct sigaction action {};
-        action.sa_handler = handler;
+        action.sa_handler = HandledSignals[k].handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        sigaction(sig, nullptr, &PreviousActions[k]);
+        sigaction(HandledSignals[k].signal, nullptr, &PreviousActions[k]);
         // A signal that the user's shell set to be ignored (nohup, a
         // background job) stays ignored.
         if (PreviousActions[k].sa_handler != SIG_IGN)
-            sigaction(sig, &action, nullptr);
-        k++;
-    };
-    for (int sig : FatalSignals)
-        install(sig, OnFatalSignal);
-    install(SIGTSTP, OnStop);
-    install(SIGCONT, OnRepaintSignal);
-    install(SIGWINCH, OnRepaintSignal);
+            sigaction(HandledSignals[k].signal, &action, nullptr);
+    }
     HandlersInstalled = true;
 }
 
@@ -150,11 +154,8 @@ void RemoveHandlers()
 {
     if (!HandlersInstalled)
         return;
-    int k = 0;
-    for (int sig : FatalSignals)
-        sigaction(sig, &PreviousActions[k++], nullptr);
-    for (int sig : OtherSignals)
-        sigaction(sig, &PreviousActions[k++], nullptr);
+    for (size_t k = 0; k < HandledCount; k++)
+        sigaction(HandledSignals[k].signal, &PreviousActions[k], nullptr);
     HandlersInstalled = false;
 }
 
@@ -238,17 +239,11 @@ public:
     {
         if (!DisplayEntered)
             return;
+        // Kept for drawing again after a resize or a resume.
         lastCells_.assign(view.cells, view.cells + static_cast<size_t>(view.columns) * view.rows * 2);
         lastColumns_ = view.columns;
         lastRows_ = view.rows;
-        std::string out;
-        if (RepaintWanted) {
-            RepaintWanted = 0;
-            painter_.Forget();
-            out = "\x1b[0m\x1b[2J";
-        }
-        out += painter_.Paint(view);
-        WriteAll(STDOUT_FILENO, out);
+        Draw();
     }
 
     void EndScreen() override
@@ -293,12 +288,22 @@ private:
         return !(mode.c_oflag & OPOST) || !(mode.c_oflag & ONLCR);
     }
 
+    void Draw()
+    {
+        std::string out;
+        if (RepaintWanted) {
+            RepaintWanted = 0;
+            painter_.Forget();
+            out = "\x1b[0m\x1b[2J";
+        }
+        out += painter_.Paint(ScreenView{lastCells_.data(), lastColumns_, lastRows_});
+        WriteAll(STDOUT_FILENO, out);
+    }
+
     void RepaintIfWanted()
     {
-        if (RepaintWanted && DisplayEntered && !lastCells_.empty()) {
-            std::vector<uint8_t> cells = lastCells_;
-            ShowScreen(ScreenView{cells.data(), lastColumns_, lastRows_});
-        }
+        if (RepaintWanted && DisplayEntered && !lastCells_.empty())
+            Draw();
     }
 
     // One byte of standard input; -1 at the end of input, on an error, or
