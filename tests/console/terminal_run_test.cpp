@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -59,7 +60,16 @@ public:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name())
     {
     }
-    ~TmuxPane() { std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str()); }
+    ~TmuxPane()
+    {
+        // The server leaves its socket behind when killed.
+        std::string socket = CommandOutput(tmux_ + " display-message -p '#{socket_path}' 2>/dev/null");
+        std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str());
+        while (!socket.empty() && socket.back() == '\n')
+            socket.pop_back();
+        if (!socket.empty())
+            std::filesystem::remove(socket);
+    }
 
     static bool Available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
