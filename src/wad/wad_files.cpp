@@ -231,7 +231,7 @@ void CreateOutputWad(const std::string& suffix)
 {
     Wad.OutputFile = OpenChecked(OutputHostPath(suffix), OpenMode::Create);
     ClearArea(17, 4, 78, 4, 0x07);
-    WriteAt(OutputShownName(suffix), 4, 18, 0x07);
+    WriteAt(FileNameField(OutputShownName(suffix)), 4, 18, 0x07);
 
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();
