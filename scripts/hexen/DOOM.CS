@@ -488,7 +488,16 @@ ZIMMER7 = FOREST06
 ZIMMER8 = FOREST07
 
 # Sky.
+SKY1 = SKY1
+SKY2 = SKY2
+SKY3 = SKY3
 SKY4 = SKY4
+
+# Waterfalls: Hexen's falling water.
+WFALL1 = X_WATER1
+WFALL2 = X_WATER2
+WFALL3 = X_WATER3
+WFALL4 = X_WATER4
 
 # The secret Wolfenstein levels: blue-grey castle stone and wood.
 ZZWOLF1  = CASTLE01
