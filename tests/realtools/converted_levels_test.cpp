@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace realtools;
@@ -34,24 +36,54 @@ struct Conversion {
     int sourceLevels = 0;
 };
 
-bool IsMarker(const ParsedWad& w, size_t i)
+// The directory of a WAD, read without its lumps: the IWADs and their
+// conversions are 28 MB each, too much to read whole again and again in a
+// sanitizer build.
+std::vector<DirEntry> ReadDirectory(const std::string& path)
 {
-    return i + 1 < w.entries.size() && LumpNameToStr(w.entries[i + 1].Name) == "THINGS";
+    std::ifstream in(path, std::ios::binary);
+    uint8_t header[WadHeaderSize];
+    in.read(reinterpret_cast<char*>(header), WadHeaderSize);
+    WadHeader h;
+    ReadWadHeader(header, h);
+    Bytes bytes(static_cast<size_t>(std::max(h.LumpCount, 0)) * DirEntrySize);
+    in.seekg(h.DirectoryOffset);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(in.good()) << "cannot read the directory of " << path;
+    std::vector<DirEntry> entries(in.good() ? bytes.size() / DirEntrySize : 0);
+    for (size_t k = 0; k < entries.size(); k++)
+        ReadDirEntry(&bytes[k * DirEntrySize], entries[k]);
+    return entries;
+}
+
+Bytes ReadLump(const std::string& path, const DirEntry& entry)
+{
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes(static_cast<size_t>(entry.Size));
+    in.seekg(entry.FilePos);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(in.good()) << "cannot read a lump of " << path;
+    return bytes;
+}
+
+bool IsMarker(const std::vector<DirEntry>& dir, size_t i)
+{
+    return i + 1 < dir.size() && LumpNameToStr(dir[i + 1].Name) == "THINGS";
 }
 
 // Counts of the records of each level the converter wrote, taken from the
 // sizes of its lumps in the output.
-std::vector<OutputLevel> OutputLevels(const ParsedWad& w)
+std::vector<OutputLevel> OutputLevels(const std::vector<DirEntry>& dir)
 {
     std::vector<OutputLevel> levels;
-    for (size_t i = 0; i < w.entries.size(); i++) {
-        if (!IsMarker(w, i))
+    for (size_t i = 0; i < dir.size(); i++) {
+        if (!IsMarker(dir, i))
             continue;
         OutputLevel level;
-        level.name = LumpNameToStr(w.entries[i].Name);
-        for (size_t j = i + 1; j < w.entries.size() && j <= i + 11 && !IsMarker(w, j); j++) {
-            std::string name = LumpNameToStr(w.entries[j].Name);
-            long size = w.entries[j].Size;
+        level.name = LumpNameToStr(dir[i].Name);
+        for (size_t j = i + 1; j < dir.size() && j <= i + 11 && !IsMarker(dir, j); j++) {
+            std::string name = LumpNameToStr(dir[j].Name);
+            long size = dir[j].Size;
             if (name == "THINGS") {
                 EXPECT_EQ(size % HexenThingSize, 0) << level.name;
                 level.things = size / HexenThingSize;
@@ -73,10 +105,10 @@ std::vector<OutputLevel> OutputLevels(const ParsedWad& w)
 
 int CountSourceLevels(const std::string& iwad)
 {
-    ParsedWad w = ParseWad(ReadFileBytes(iwad));
+    std::vector<DirEntry> dir = ReadDirectory(iwad);
     int n = 0;
-    for (size_t i = 0; i < w.entries.size(); i++)
-        n += IsMarker(w, i) ? 1 : 0;
+    for (size_t i = 0; i < dir.size(); i++)
+        n += IsMarker(dir, i) ? 1 : 0;
     return n;
 }
 
@@ -91,7 +123,7 @@ Conversion Convert(const std::string& iwad, const std::string& scriptSet)
     c.wadPath = (fs::current_path() / "HEXEN.WAD").string();
     c.sourceLevels = CountSourceLevels(iwad);
     if (c.run.code == 0 && fs::exists(c.wadPath))
-        c.levels = OutputLevels(ParseWad(ReadFileBytes(c.wadPath)));
+        c.levels = OutputLevels(ReadDirectory(c.wadPath));
     return c;
 }
 
@@ -148,12 +180,21 @@ void ExpectGlbspAcceptsEveryLevel(const std::string& glbsp, const std::string& i
 // dsda-doom over freedoom2 this PWAD lends them freedoom's lava and ice.
 std::string WriteHexenFlatStandIns(const std::string& path)
 {
-    ParsedWad iwad = ParseWad(ReadFileBytes(Freedoom2Wad));
-    Bytes lava = iwad.Data("LAVA1", static_cast<size_t>(iwad.Find("F_START")));
-    Bytes ice = iwad.Data("FLAT19", static_cast<size_t>(iwad.Find("F_START")));
-    EXPECT_EQ(lava.size(), 4096u);
-    EXPECT_EQ(ice.size(), 4096u);
-    WriteFileBytes(path, WadBuilder().Lump("FF_START").Lump("X_001", lava).Lump("F_033", ice).Lump("FF_END").Build());
+    std::vector<DirEntry> dir = ReadDirectory(Freedoom2Wad);
+    auto flat = [&](const char* name) {
+        bool inFlats = false;
+        for (const DirEntry& e : dir) {
+            std::string n = LumpNameToStr(e.Name);
+            inFlats = (inFlats || n == "F_START") && n != "F_END";
+            if (inFlats && n == name)
+                return ReadLump(Freedoom2Wad, e);
+        }
+        ADD_FAILURE() << "freedoom2 has no flat " << name;
+        return Bytes(4096);
+    };
+    WadBuilder standIns;
+    standIns.Lump("FF_START").Lump("X_001", flat("LAVA1")).Lump("F_033", flat("FLAT19")).Lump("FF_END");
+    WriteFileBytes(path, standIns.Build());
     return path;
 }
 
