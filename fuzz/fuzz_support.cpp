@@ -7,6 +7,7 @@
 #include "robust/wad_layout.h"
 #include "wad/wad_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -238,7 +239,14 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     for (const std::string& path : files.Paths()) {
         if (path == "SRC.WAD" || !EndsWith(path, ".WAD"))
             continue;
-        std::string problem = WadClaimsProblem(*files.GetFile(path));
+        const Bytes& bytes = *files.GetFile(path);
+        std::string problem = WadClaimsProblem(bytes);
+        // The working copy of a damaged source is as damaged as the source
+        // once all of it has been copied.
+        if (!problem.empty() && path == WorkingCopyName && !WadClaimsProblem(source).empty() &&
+            bytes.size() == source.size() && std::equal(bytes.begin() + WadHeaderSize, bytes.end(),
+                                                        source.begin() + WadHeaderSize))
+            continue;
         if (!problem.empty())
             Broken(c, path + " claims what is not in it: " + problem);
     }

@@ -111,6 +111,7 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
     // line is shown where the user can read it.
     AbandonWadFiles();
     CloseQuietly(ReportFile);
+    CloseAllQuietly();
     ConsoleShutdown();
     if (!errorLine.empty())
         host.terminal->WriteError(errorLine);

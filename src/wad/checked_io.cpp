@@ -4,6 +4,10 @@
 #include "platform/host.h"
 
 #include <cerrno>
+#include <set>
+
+// The handles opened through OpenChecked and not closed yet.
+static std::set<int> OpenHandles;
 
 static FileSystem& Files()
 {
@@ -15,6 +19,7 @@ CheckedFile OpenChecked(const std::string& path, OpenMode mode)
     int h = Files().Open(path, mode);
     if (h < 0)
         FailFileOperation(mode == OpenMode::Create || mode == OpenMode::CreateKeep ? "create" : "open", path, -h);
+    OpenHandles.insert(h);
     return CheckedFile{h, path};
 }
 
@@ -79,6 +84,7 @@ void CloseChecked(CheckedFile& file)
 {
     int h = file.handle;
     file.handle = -1;
+    OpenHandles.erase(h);
     int r = Files().Close(h);
     if (r < 0)
         FailFileOperation("close", file.path, -r);
@@ -93,7 +99,15 @@ void DeleteChecked(const std::string& path)
 
 void CloseQuietly(CheckedFile& file)
 {
-    if (file.handle >= 0 && CurrentHost().files != nullptr)
+    if (file.handle >= 0 && CurrentHost().files != nullptr && OpenHandles.erase(file.handle) != 0)
         Files().Close(file.handle);
     file.handle = -1;
+}
+
+void CloseAllQuietly()
+{
+    if (CurrentHost().files != nullptr)
+        for (int h : OpenHandles)
+            Files().Close(h);
+    OpenHandles.clear();
 }

@@ -28,3 +28,8 @@ void DeleteChecked(const std::string& path);
 // Closes without checking; for giving up handles when a run has already
 // ended.
 void CloseQuietly(CheckedFile& file);
+// Closes, without checking, every file opened through OpenChecked and not
+// closed since: the handles that a run ended half way left in procedures
+// that were still holding them, so that runs in one process do not leak
+// them.
+void CloseAllQuietly();
