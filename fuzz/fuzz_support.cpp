@@ -4,6 +4,7 @@
 #include "platform/files_memory.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
+#include "robust/screen_terminal.h"
 #include "robust/wad_layout.h"
 #include "wad/wad_files.h"
 
@@ -15,33 +16,12 @@
 
 namespace {
 
-class FuzzTerminal : public Terminal {
-public:
-    void WriteText(std::string_view text) override { text_ += text; }
-    void WriteError(std::string_view line) override
-    {
-        errors_ += line;
-        errors_ += "\n";
-    }
-    const std::string& Text() const { return text_; }
-    const std::string& Errors() const { return errors_; }
-
-private:
-    std::string text_;
-    std::string errors_;
-};
-
-class FixedClock : public Clock {
-public:
-    uint32_t TimeOfDaySeed() override { return 20260101; }
-};
-
 struct Context {
     const FuzzOptions& options;
     const Fault& fault;
     FaultyFileSystem& faulty;
     int code = 0;
-    const FuzzTerminal& terminal;
+    const CaptureTerminal& terminal;
 };
 
 [[noreturn]] void Broken(const Context& c, const std::string& what)
@@ -178,6 +158,7 @@ FuzzOptions ChooseOptions(uint8_t control)
     if (o.report)
         o.args.push_back("REPORT.TXT");
     o.split = std::strchr(group, 's') != nullptr;
+    o.screen = (control & 0x20) != 0;
     return o;
 }
 
@@ -204,13 +185,17 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     files.SetFile(options.scriptName, Bytes(script.begin(), script.end()));
     FaultyFileSystem faulty(files);
     faulty.Arm(fault);
-    FuzzTerminal terminal;
+    ScreenTerminal screen;
+    CaptureTerminal plain; // plain lines only
+    CaptureTerminal& terminal = options.screen ? static_cast<CaptureTerminal&>(screen) : plain;
     FixedClock clock;
     Host host{&faulty, &terminal, &clock};
 
     int code = RunQuillMap(options.args, host);
     Context c{options, fault, faulty, code, terminal};
 
+    if (screen.InScreen())
+        Broken(c, "the terminal was left in the full-screen display");
     if (files.OpenHandles() != 0)
         Broken(c, std::to_string(files.OpenHandles()) + " files left open");
     const Bytes* left = files.GetFile("SRC.WAD");
@@ -242,10 +227,10 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
         const Bytes& bytes = *files.GetFile(path);
         std::string problem = WadClaimsProblem(bytes);
         // The working copy of a damaged source is as damaged as the source
-        // once all of it has been copied.
+        // once all of it has been copied (the linedefs may have written
+        // sector tags into it since).
         if (!problem.empty() && path == WorkingCopyName && !WadClaimsProblem(source).empty() &&
-            bytes.size() == source.size() && std::equal(bytes.begin() + WadHeaderSize, bytes.end(),
-                                                        source.begin() + WadHeaderSize))
+            bytes.size() == source.size())
             continue;
         if (!problem.empty())
             Broken(c, path + " claims what is not in it: " + problem);

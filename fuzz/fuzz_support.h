@@ -16,11 +16,13 @@ struct FuzzOptions {
     std::vector<std::string> args; // the whole command line of the run
     bool split = false;
     bool report = false;
+    bool screen = false; // a terminal that shows the full-screen display
     const char* scriptName = "DOOM.CS";
 };
 
-// The options a control byte chooses: the source game, one of a spread of
-// option groups ('-akm', '-1s', '-k', none, '-s') and a report file or not.
+// The options a control byte chooses: one of a spread of option groups
+// ('-akm', '-1s', '-k', none, '-s') by the low three bits, a report file by
+// 0x08, HERETIC by 0x10 and a terminal with the full-screen display by 0x20.
 FuzzOptions ChooseOptions(uint8_t control);
 
 // The fault a control byte chooses: 0 none; otherwise the n-th file

@@ -86,8 +86,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(script);
 
     // The first byte of a conversion seed chooses the options (low three
-    // bits: '-akm', '-1s', '-k', none, '-s'; 0x08 a report; 0x10 HERETIC),
-    // the second a failing file operation.
+    // bits: '-akm', '-1s', '-k', none, '-s'; 0x08 a report; 0x10 HERETIC;
+    // 0x20 the full-screen display), the second a failing file operation.
     Bytes levels = SmallLevelsWad();
     WadBuilder mixed;
     mixed.Lump("DEHACKED", Text("Patch File for DeHackEd v3.0\n"));
@@ -97,21 +97,21 @@ int main(int argc, char** argv)
     AddSmallLevel(heretic, "E2M9");
 
     Seed(convert, "levels-plain", {0x03, 0}, levels);
-    Seed(convert, "levels-akm-report", {0x08, 0}, levels);
+    Seed(convert, "levels-akm-report-screen", {0x28, 0}, levels);
     Seed(convert, "levels-1s-report", {0x09, 0}, levels);
     Seed(convert, "mixed-k-report", {0x0A, 0}, mixed.Build());
-    Seed(convert, "heretic-s", {0x14, 0}, heretic.Build());
+    Seed(convert, "heretic-s-screen", {0x34, 0}, heretic.Build());
     Seed(convert, "empty", {0x03, 0}, WadBuilder().Build("IWAD"));
     Seed(convert, "levels-fault-read", {0x08, 0x07}, levels);
     Seed(convert, "levels-short-write", {0x0C, 0x80 | 0x2A}, levels);
     if (argc > 3 && std::filesystem::exists(argv[3])) {
         Bytes level = SmallestLevel(argv[3]);
         if (!level.empty())
-            Seed(convert, "iwad-level-akm-report", {0x08, 0}, level);
+            Seed(convert, "iwad-level-akm-report-screen", {0x28, 0}, level);
     }
 
     // Script seeds: the first byte chooses the options as above.
-    Seed(script, "small", {0x08}, Text(SmallConversionScript()));
+    Seed(script, "small-screen", {0x28}, Text(SmallConversionScript()));
     Seed(script, "small-heretic-split", {0x1C}, Text(SmallConversionScript()));
     Seed(script, "odd-lines", {0x0A},
          Text("# comment\r\n"

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/files_faulty.h"
 #include "robust/fixture_level.h"
+#include "robust/screen_terminal.h"
 #include "robust/wad_layout.h"
 #include "support/run_fixture.h"
 
@@ -69,8 +70,8 @@ void PrintTo(const Mode& mode, std::ostream* out)
     *out << mode.name;
 }
 
-const Mode SingleFile{"SingleFile", {"-ak", "DOOM", "SRC.WAD", "OUT.WAD", "REPORT.TXT"}};
-const Mode SplitFiles{"Split", {"-aks", "DOOM", "SRC.WAD", "OUT", "REPORT.TXT"}};
+const Mode SingleFile{"SingleFile", {"-akm", "DOOM", "SRC.WAD", "OUT.WAD", "REPORT.TXT"}};
+const Mode SplitFiles{"Split", {"-akms", "DOOM", "SRC.WAD", "OUT", "REPORT.TXT"}};
 
 class FaultInjection : public ::testing::TestWithParam<Mode> {
 protected:
@@ -96,13 +97,13 @@ protected:
     RunResult Run(const Fault& fault)
     {
         faulty_.Arm(fault);
-        CaptureTerminal terminal;
+        terminal_ = ScreenTerminal{};
         FixedClock clock;
-        Host host{&faulty_, &terminal, &clock};
+        Host host{&faulty_, &terminal_, &clock};
         RunResult r;
         r.code = RunQuillMap(GetParam().args, host);
-        r.text = terminal.Text();
-        r.errors = terminal.Errors();
+        r.text = terminal_.Text();
+        r.errors = terminal_.Errors();
         return r;
     }
 
@@ -123,6 +124,8 @@ protected:
 
         if (!faulty_.Fired())
             fail("the fault never fired");
+        if (terminal_.InScreen())
+            fail("the terminal was left in the full-screen display");
         FileSet left = FilesHere();
         if (left["SRC.WAD"] != source_)
             fail("the source was changed");
@@ -154,6 +157,7 @@ protected:
     }
 
     TempDir dir_;
+    ScreenTerminal terminal_;
     std::unique_ptr<FileSystem> disk_ = MakeDiskFileSystem();
     FaultyFileSystem faulty_{*disk_};
     Bytes source_;
@@ -170,6 +174,7 @@ TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
         EXPECT_GT(counts_[op], 0) << FileOpName(op);
     }
     EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);
+    EXPECT_GT(terminal_.Shown(), 0);
     for (const auto& [name, bytes] : cleanFiles_) {
         if (name != "SRC.WAD" && name.find(".WAD") != std::string::npos) {
             EXPECT_EQ(FinishedOutputProblem(bytes), "") << name;
@@ -205,7 +210,7 @@ TEST_P(FaultInjection, EveryWriteCutShortThenFailing)
             break;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FaultInjection, ::testing::Values(SingleFile),
+INSTANTIATE_TEST_SUITE_P(Modes, FaultInjection, ::testing::Values(SingleFile, SplitFiles),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 } // namespace
