@@ -78,9 +78,17 @@ void CheckConversion(const char* iwad, int expectedLevels)
         }
         case LumpKind::LinedefsLump:
             EXPECT_EQ(outName, name);
-            // Widened to 16 bytes by the linedef converter, or copied while
-            // it is not there.
-            EXPECT_TRUE(dst.size() == src.size() / 14 * 16 || dst == src);
+            ASSERT_EQ(dst.size(), src.size() / 14 * 16);
+            for (size_t k = 0; k < dst.size() / 16; k++) {
+                HexenLinedef h;
+                DoomLinedef d;
+                ReadHexenLinedef(&dst[k * 16], h);
+                ReadDoomLinedef(&src[k * 14], d);
+                ASSERT_EQ(h.StartVertex, d.StartVertex);
+                ASSERT_EQ(h.EndVertex, d.EndVertex);
+                ASSERT_EQ(h.FrontSidedef, d.FrontSidedef);
+                ASSERT_EQ(h.BackSidedef, d.BackSidedef);
+            }
             break;
         case LumpKind::SidedefsLump: {
             EXPECT_EQ(outName, name);

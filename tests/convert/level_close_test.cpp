@@ -72,7 +72,8 @@ TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
     WriteKeepingScript();
     WadBuilder wad;
     wad.Lump("PLAYPAL", {1}).Lump("THINGS", ThingsLump({{0, 0, 0, 1, 7}})).Level("E1M1").Lump("ENDOOM", {2});
-    wad.Lump("BLOCKMAP", {3}).Lump("SECTORS", SectorsLump({Sector(0, 8)})).Level("E1M2").Lump("SIDEDEFS");
+    wad.Lump("BLOCKMAP", {3}).Lump("SECTORS", SectorsLump({Sector(0, 8)})).Lump("LINEDEFS", LinedefsLump({{}}));
+    wad.Level("E1M2").Lump("SIDEDEFS");
     RunResult r = Convert(wad, {"-s"});
     ASSERT_EQ(r.code, 0) << r.errors;
     for (const char* file : {"OUT01.WAD", "OUT02.WAD"}) {
@@ -81,9 +82,9 @@ TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
         EXPECT_EQ(w.entries.size(), 12u) << file;
     }
     EXPECT_FALSE(std::filesystem::exists("OUT.WAD"));
-    for (const char* name : {"PLAYPAL", "THINGS", "ENDOOM", "BLOCKMAP", "SECTORS", "SIDEDEFS"})
+    for (const char* name : {"PLAYPAL", "THINGS", "ENDOOM", "BLOCKMAP", "SECTORS", "LINEDEFS", "SIDEDEFS"})
         EXPECT_NE(r.text.find(std::string("** Lump outside a level not saved: ") + name), std::string::npos) << name;
-    EXPECT_EQ(Status.TotalProblems, 6);
+    EXPECT_EQ(Status.TotalProblems, 7);
 }
 
 TEST(LevelClose, SplitModeFinishesALevelWithoutBlockmap)

@@ -1,25 +1,13 @@
 #include "console/status_screen.h"
 #include "convert/convert_fixture.h"
-#include "script/conversion_script.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// What the loaded script makes of a name (the tables stay loaded after a
-// run).
-LumpName MappedTexture(const char* name)
+LumpName Name(const char* name)
 {
-    LumpName n = StrToLumpName(name);
-    MapTexture(n);
-    return n;
-}
-
-LumpName MappedFlat(const char* name)
-{
-    LumpName n = StrToLumpName(name);
-    MapFlat(n);
-    return n;
+    return StrToLumpName(name);
 }
 
 // The first level's lump of that name in the output.
@@ -31,11 +19,11 @@ Bytes OutputLump(const std::string& name)
 TEST(Sidedefs, TexturesAreMappedAndEverythingElseKept)
 {
     TempDir dir;
-    WriteScript("[TEXTURES]\n-=-\nstartan3 = WOOD1\nBIGDOOR2=DOOR2\nLONGNAME=SHORT\n[FLATS]\n[THINGS]\n");
+    WriteScript("[TEXTURES]\n-=-\nSTARTAN3 = wood1\nBIGDOOR2=DOOR2\nLONGNAME=SHORT\n[FLATS]\n[THINGS]\n");
     MapSidedef a = Side(7, "startan3", "-", "BIGDOOR2");
     a.XOffset = -12;
     a.YOffset = 300;
-    MapSidedef b = Side(-1, "LONGNAME", "UNLISTED", "-");
+    MapSidedef b = Side(-1, "LONGNAME", "LONGNAMX", "-");
     Bytes lump = SidedefsLump({a, b});
     lump.insert(lump.end(), 29, 0xEE); // a remainder shorter than a record
     RunResult r = Convert(WadBuilder().Level("E1M1", {}, {}, lump));
@@ -47,12 +35,14 @@ TEST(Sidedefs, TexturesAreMappedAndEverythingElseKept)
     EXPECT_EQ(out[0].YOffset, 300);
     EXPECT_EQ(out[0].Sector, 7);
     EXPECT_EQ(out[1].Sector, -1);
-    EXPECT_EQ(out[0].UpperTexture, MappedTexture("startan3"));
-    EXPECT_EQ(out[0].LowerTexture, MappedTexture("-"));
-    EXPECT_EQ(out[0].MiddleTexture, MappedTexture("BIGDOOR2"));
-    EXPECT_EQ(out[1].UpperTexture, MappedTexture("LONGNAME"));
-    EXPECT_EQ(out[1].LowerTexture, MappedTexture("UNLISTED"));
-    EXPECT_EQ(out[1].MiddleTexture, MappedTexture("-"));
+    // Matched without regard to case, on all eight characters; an unlisted
+    // name becomes the script's default, here the empty name.
+    EXPECT_EQ(out[0].UpperTexture, Name("WOOD1"));
+    EXPECT_EQ(out[0].LowerTexture, Name("-"));
+    EXPECT_EQ(out[0].MiddleTexture, Name("DOOR2"));
+    EXPECT_EQ(out[1].UpperTexture, Name("SHORT"));
+    EXPECT_EQ(out[1].LowerTexture, Name(""));
+    EXPECT_EQ(out[1].MiddleTexture, Name("-"));
 }
 
 TEST(Sidedefs, EmptyLumpGivesEmptyLump)
@@ -89,8 +79,8 @@ TEST(Sectors, SpecialsAreClearedAndSomeMarkTheFloor)
     for (size_t k = 0; k < out.size(); k++) {
         SCOPED_TRACE(cases[k].special);
         EXPECT_EQ(out[k].Special, 0);
-        EXPECT_EQ(out[k].FloorFlat, cases[k].floor ? StrToLumpName(cases[k].floor) : MappedFlat("floor0_1"));
-        EXPECT_EQ(out[k].CeilingFlat, MappedFlat("CEIL1_1"));
+        EXPECT_EQ(out[k].FloorFlat, Name(cases[k].floor ? cases[k].floor : "FLAT5"));
+        EXPECT_EQ(out[k].CeilingFlat, Name("CEIL3_3"));
         EXPECT_EQ(out[k].Tag, in[k].Tag);
         EXPECT_EQ(out[k].LightLevel, 160);
         EXPECT_EQ(out[k].FloorHeight, 0);

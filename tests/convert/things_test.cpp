@@ -65,14 +65,14 @@ TEST(Things, ScriptDecidesWhatIsATeleportDestinationOrRaised)
     ASSERT_EQ(r.code, 0) << r.errors;
     std::vector<HexenThing> out = HexenThings(ParseWad(ReadFileBytes("OUT.WAD")).Data("THINGS"));
     ASSERT_EQ(out.size(), 4u);
-    int16_t tid = 0;
+    const int16_t types[] = {14, 3, 54, 1}, tids[] = {1, 0, 0, 0}, heights[] = {0, 0, 48, 0};
     for (size_t k = 0; k < out.size(); k++) {
         SCOPED_TRACE(k);
-        bool destination = out[k].Type == 14;
-        EXPECT_EQ(out[k].Tid, destination ? ++tid : 0);
-        EXPECT_EQ(out[k].Z, out[k].Type == 54 || out[k].Type == 55 ? 48 : 0);
+        EXPECT_EQ(out[k].Type, types[k]);
+        EXPECT_EQ(out[k].Tid, tids[k]);
+        EXPECT_EQ(out[k].Z, heights[k]);
     }
-    EXPECT_EQ(Level.TeleportDestinations.size(), static_cast<size_t>(tid));
+    EXPECT_EQ(Level.TeleportDestinations.size(), 1u);
 }
 
 TEST(Things, EmptyLumpGivesEmptyLumpAndNoDestinations)
