@@ -19,6 +19,16 @@ struct SectorSearchLevel {
     std::vector<Line> Lines;
     // The Sector field of each sidedef, by sidedef number.
     std::vector<int16_t> SidedefSectors;
+
+    // Which lines can meet a ray at height y: the y axis is cut into bands of
+    // 64 units, and each line is listed, in line order, under every band its
+    // y range touches (band b's lines are BandLines[BandStart[b] ..
+    // BandStart[b + 1])). Lines longer than 16 bands are listed once, in
+    // LongLines, and tried by every search. Horizontal lines and lines that
+    // cannot be read are in neither, since they are never candidates.
+    std::vector<int32_t> BandStart;
+    std::vector<int32_t> BandLines;
+    std::vector<int32_t> LongLines;
 };
 
 // Decodes the three lumps' bytes; a remainder shorter than a record is

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,10 +78,67 @@ TEST(SectorSearch, RayCases)
         {"extreme coordinates", {{-32768, -32768, 32767, 32767, 2, 3}}, -32768, 0, 3},
         {"truncated toward zero", {{0, 0, -5, 3, 1, 2}}, -1, 1, 2},
         {"truncated toward zero, not below", {{0, 0, -5, 3, 1, 2}}, 0, 1, -1},
+        {"equal crossings with a long line of lower number",
+         {{100, -2000, 100, 2000, 1, 2}, {100, 200, 100, 0, 3, 4}}, 50, 50, 2},
+        {"equal crossings with a long line of higher number",
+         {{100, 200, 100, 0, 3, 4}, {100, -2000, 100, 2000, 1, 2}}, 50, 50, 3},
+        {"a long line nearer than a short one", {{300, 0, 300, 200, 1, 2}, {100, -9000, 100, 9000, 3, 4}}, 50, 50, 4},
+        {"lower end on a band edge", {{100, -32704, 100, -32640, 1, 2}}, 0, -32704, 2},
+        {"upper end on a band edge", {{100, -32768, 100, -32704, 1, 2}}, 0, -32705, 2},
         {"no lines", {}, 0, 0, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindSectorIn(Lines(c.lines), c.x, c.y), c.sector) << c.what;
+}
+
+// The search as the lines come, one after another, over the decoded level.
+int16_t FindSectorByScan(const SectorSearchLevel& level, int16_t px, int16_t py)
+{
+    int32_t best = 32767;
+    const SectorSearchLevel::Line* chosen = nullptr;
+    for (const SectorSearchLevel::Line& l : level.Lines) {
+        if (!l.Valid || (l.Y1 > py) == (l.Y2 > py))
+            continue;
+        auto cx = static_cast<int32_t>(l.X1 + std::trunc(double(l.X2 - l.X1) * (py - l.Y1) / (l.Y2 - l.Y1)));
+        if (cx >= px && cx < best) {
+            best = cx;
+            chosen = &l;
+        }
+    }
+    if (chosen == nullptr)
+        return -1;
+    int16_t side = chosen->Y1 > chosen->Y2 ? chosen->FrontSidedef : chosen->BackSidedef;
+    return side < 0 || static_cast<size_t>(side) >= level.SidedefSectors.size() ? -1 : level.SidedefSectors[side];
+}
+
+TEST(SectorSearch, BandIndexEqualsTheScanOverEveryLine)
+{
+    // Random lines short and long, many sharing x so that crossings tie, and
+    // points level with their ends.
+    std::mt19937 random(7);
+    auto coordinate = [&](int spread) {
+        return static_cast<int16_t>(std::uniform_int_distribution<int>(-spread, spread)(random));
+    };
+    std::vector<Line> lines;
+    for (int k = 0; k < 3000; k++) {
+        int16_t x = static_cast<int16_t>(coordinate(40) * 8);
+        int16_t y = coordinate(32000);
+        int spread = k % 10 == 0 ? 32767 : k % 3 == 0 ? 3000 : 200;
+        int16_t y2 = static_cast<int16_t>(std::clamp(y + coordinate(spread), -32768, 32767));
+        int16_t x2 = k % 2 ? x : static_cast<int16_t>(std::clamp(x + coordinate(500), -32768, 32767));
+        lines.push_back({x, y, x2, y2, static_cast<int16_t>(k % 50), static_cast<int16_t>(k % 7 ? k % 40 : -1)});
+    }
+    SectorSearchLevel level = Lines(lines);
+    int found = 0;
+    for (int k = 0; k < 5000; k++) {
+        const Line& l = lines[static_cast<size_t>(k) % lines.size()];
+        int16_t y = k % 3 == 0 ? l.y1 : k % 3 == 1 ? l.y2 : coordinate(32767);
+        int16_t x = k % 4 == 0 ? l.x1 : coordinate(400);
+        int16_t expected = FindSectorByScan(level, x, y);
+        ASSERT_EQ(FindSectorIn(level, x, y), expected) << x << "," << y;
+        found += expected >= 0;
+    }
+    EXPECT_GT(found, 3000);
 }
 
 TEST(SectorSearch, DamagedIndicesNeverReadOutsideTheirLumps)
