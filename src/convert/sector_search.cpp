@@ -19,7 +19,7 @@ static int Band(int32_t y)
 
 // A ray at height py can meet a line only when lo <= py < hi for the line's
 // lower and upper end: that is the candidate test, (Y1 > py) != (Y2 > py).
-static void IndexBands(SectorSearchLevel& level)
+void IndexSectorSearchLevel(SectorSearchLevel& level)
 {
     std::vector<int32_t> counts(BandCount + 1, 0);
     auto bands = [](const SectorSearchLevel::Line& line, int& first, int& last) {
@@ -82,8 +82,6 @@ SectorSearchLevel DecodeSectorSearchLevel(const std::vector<uint8_t>& linedefs,
         line.BackSidedef = d.BackSidedef;
     }
 
-    IndexBands(level);
-
     level.SidedefSectors.resize(sidedefs.size() / MapSidedefSize);
     for (size_t k = 0; k < level.SidedefSectors.size(); k++)
         level.SidedefSectors[k] = GetS16(&sidedefs[k * MapSidedefSize + 28]);
@@ -134,11 +132,17 @@ int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y)
             chosen = k;
         }
     };
-    int band = Band(py);
-    for (int32_t j = level.BandStart[static_cast<size_t>(band)]; j < level.BandStart[static_cast<size_t>(band) + 1]; j++)
-        consider(level.BandLines[static_cast<size_t>(j)]);
-    for (int32_t k : level.LongLines)
-        consider(k);
+    if (level.BandStart.empty()) {
+        for (size_t k = 0; k < level.Lines.size(); k++)
+            if (level.Lines[k].Valid)
+                consider(static_cast<int32_t>(k));
+    } else {
+        int band = Band(py);
+        for (int32_t j = level.BandStart[static_cast<size_t>(band)]; j < level.BandStart[static_cast<size_t>(band) + 1]; j++)
+            consider(level.BandLines[static_cast<size_t>(j)]);
+        for (int32_t k : level.LongLines)
+            consider(k);
+    }
     if (chosen < 0)
         return -1;
     // A line running toward smaller y has its front (right-hand) side facing

@@ -20,7 +20,8 @@ struct SectorSearchLevel {
     // The Sector field of each sidedef, by sidedef number.
     std::vector<int16_t> SidedefSectors;
 
-    // Which lines can meet a ray at height y: the y axis is cut into bands of
+    // Which lines can meet a ray at height y, for levels searched many times
+    // (empty until IndexSectorSearchLevel): the y axis is cut into bands of
     // 64 units, and each line is listed, in line order, under every band its
     // y range touches (band b's lines are BandLines[BandStart[b] ..
     // BandStart[b + 1])). Lines longer than 16 bands are listed once, in
@@ -36,6 +37,8 @@ struct SectorSearchLevel {
 SectorSearchLevel DecodeSectorSearchLevel(const std::vector<uint8_t>& linedefs,
                                           const std::vector<uint8_t>& vertexes,
                                           const std::vector<uint8_t>& sidedefs);
+// Builds the bands; worth it when a level is searched more than a few times.
+void IndexSectorSearchLevel(SectorSearchLevel& level);
 // The level of the THINGS lump at input entry `thingsLump`, read from the
 // working copy (its position is kept).
 SectorSearchLevel LoadSectorSearchLevel(int32_t thingsLump);

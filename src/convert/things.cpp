@@ -78,8 +78,11 @@ void ConvertThings(int32_t i)
     CloseOutputEntry(static_cast<int32_t>(out.size()));
 
     if (!Level.TeleportDestinations.empty()) {
-        // The level's lines are decoded once for all the destinations.
+        // The level's lines are decoded once for all the destinations, and
+        // indexed when there are enough of them to pay for it.
         SectorSearchLevel level = LoadSectorSearchLevel(i);
+        if (Level.TeleportDestinations.size() >= 8)
+            IndexSectorSearchLevel(level);
         for (TeleportDestination& t : Level.TeleportDestinations)
             t.Sector = FindSectorIn(level, t.X, t.Y);
     }

@@ -207,8 +207,7 @@ bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buff
     std::copy(buffer, buffer + recordSize, data.begin() + offset);
 
     int64_t position = TellChecked(Wad.InputFile);
-    SeekChecked(Wad.InputFile, InputEntry(lump).FilePos + offset);
-    WriteChecked(Wad.InputFile, buffer, recordSize);
+    WriteInputBytes(InputEntry(lump).FilePos + offset, buffer, recordSize);
     SeekChecked(Wad.InputFile, position);
     return true;
 }
@@ -224,6 +223,7 @@ bool ReadOutputRecord(int32_t k, int recordSize, uint8_t* buffer)
 {
     if (!OutputRecordIsWithin(k, recordSize))
         return false;
+    FlushOutput();
     int64_t position = TellChecked(Wad.OutputFile);
     SeekChecked(Wad.OutputFile, Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
     ReadExactChecked(Wad.OutputFile, buffer, recordSize);
@@ -235,6 +235,7 @@ bool WriteOutputRecord(int32_t k, int recordSize, const uint8_t* buffer)
 {
     if (!OutputRecordIsWithin(k, recordSize))
         return false;
+    FlushOutput();
     int64_t position = TellChecked(Wad.OutputFile);
     SeekChecked(Wad.OutputFile, Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
     WriteChecked(Wad.OutputFile, buffer, recordSize);

@@ -115,7 +115,11 @@ void MakeWorkingCopy()
 
     std::vector<uint8_t> buffer(65535);
     CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
-    CheckedFile copy = OpenChecked(WorkingCopyName, OpenMode::Create);
+    // A copy that is new (empty) is written without being truncated: on ext4
+    // a truncated file is written out to disk when it is closed, which costs
+    // more than the copy itself for a file that is deleted at the end.
+    bool stale = SizeChecked(Wad.WorkingCopyLock) > 0;
+    CheckedFile copy = OpenChecked(WorkingCopyName, stale ? OpenMode::Create : OpenMode::CreateKeep);
     // The copy goes on until a read finds nothing more: stopping at the
     // first read that returns less than the buffer would leave a copy cut
     // short whenever the host hands a file over in smaller pieces.
@@ -162,6 +166,8 @@ void DeleteWorkingCopy()
 void OpenInputWad()
 {
     Wad.InputFile = OpenChecked(WorkingCopyName, OpenMode::ReadWrite);
+    Wad.InputWindow.clear();
+    Wad.InputWindowStart = 0;
     int64_t fileSize = SizeChecked(Wad.InputFile);
 
     uint8_t header[WadHeaderSize] = {};
@@ -215,13 +221,57 @@ void SeekInputLump(int32_t i)
     SeekChecked(Wad.InputFile, InputEntry(i).FilePos);
 }
 
+constexpr int64_t InputWindowSize = 256 * 1024;
+
+// The working copy's bytes [position, position + count), count at most
+// InputWindowSize, from the window; refilled from position on when they are
+// not all in it.
+static const uint8_t* InputBytes(int64_t position, int64_t count)
+{
+    int64_t offset = position - Wad.InputWindowStart;
+    if (count == 0)
+        return Wad.InputWindow.data();
+    if (offset < 0 || offset + count > static_cast<int64_t>(Wad.InputWindow.size())) {
+        Wad.InputWindow.resize(InputWindowSize);
+        Wad.InputWindowStart = position;
+        SeekChecked(Wad.InputFile, position);
+        int64_t filled = 0;
+        while (filled < InputWindowSize) {
+            int64_t n = ReadChecked(Wad.InputFile, Wad.InputWindow.data() + filled, InputWindowSize - filled);
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        Wad.InputWindow.resize(static_cast<size_t>(filled));
+        if (filled < count)
+            FailFileOperation("read", Wad.InputFile.path, EIO);
+        offset = 0;
+    }
+    return Wad.InputWindow.data() + offset;
+}
+
 std::vector<uint8_t> ReadInputLump(int32_t i)
 {
     const DirEntry& e = InputEntry(i);
+    if (e.Size <= InputWindowSize) {
+        const uint8_t* bytes = InputBytes(e.FilePos, e.Size);
+        return std::vector<uint8_t>(bytes, bytes + e.Size);
+    }
     std::vector<uint8_t> data(static_cast<size_t>(e.Size));
     SeekInputLump(i);
     ReadExactChecked(Wad.InputFile, data.data(), e.Size);
     return data;
+}
+
+void WriteInputBytes(int64_t position, const void* data, int64_t count)
+{
+    SeekChecked(Wad.InputFile, position);
+    WriteChecked(Wad.InputFile, data, count);
+    // The window keeps showing the file as it now is.
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int64_t windowEnd = Wad.InputWindowStart + static_cast<int64_t>(Wad.InputWindow.size());
+    for (int64_t p = std::max(position, Wad.InputWindowStart); p < std::min(position + count, windowEnd); p++)
+        Wad.InputWindow[static_cast<size_t>(p - Wad.InputWindowStart)] = bytes[p - position];
 }
 
 // ---------------------------------------------------------------------------
@@ -235,6 +285,7 @@ void CreateOutputWad(const std::string& suffix)
 
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();
+    Wad.OutputPending.clear();
     uint8_t header[WadHeaderSize];
     WriteWadHeader(Wad.OutputHeader, header);
     WriteChecked(Wad.OutputFile, header, WadHeaderSize);
@@ -248,7 +299,8 @@ void FinishOutputWad()
     std::vector<uint8_t> bytes(Wad.OutputDirectory.size() * DirEntrySize);
     for (size_t k = 0; k < Wad.OutputDirectory.size(); k++)
         WriteDirEntry(Wad.OutputDirectory[k], &bytes[k * DirEntrySize]);
-    WriteChecked(Wad.OutputFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+    WriteOutput(bytes.data(), static_cast<int64_t>(bytes.size()));
+    FlushOutput();
 
     // The file still starts with the placeholder "PWAD", 0, 12 written by
     // CreateOutputWad; the real values go in only now that the directory is
@@ -274,9 +326,29 @@ void CloseOutputEntry(int32_t bytesWritten)
     Wad.OutputHeader.DirectoryOffset += bytesWritten;
 }
 
+constexpr size_t OutputPendingSize = 256 * 1024;
+
 void WriteOutput(const void* data, int64_t count)
 {
-    WriteChecked(Wad.OutputFile, data, count);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (Wad.OutputPending.size() + static_cast<size_t>(count) > OutputPendingSize) {
+        FlushOutput();
+        if (static_cast<size_t>(count) >= OutputPendingSize) {
+            WriteChecked(Wad.OutputFile, bytes, count);
+            return;
+        }
+    }
+    if (Wad.OutputPending.capacity() < OutputPendingSize)
+        Wad.OutputPending.reserve(OutputPendingSize);
+    Wad.OutputPending.insert(Wad.OutputPending.end(), bytes, bytes + count);
+}
+
+void FlushOutput()
+{
+    if (Wad.OutputPending.empty())
+        return;
+    WriteChecked(Wad.OutputFile, Wad.OutputPending.data(), static_cast<int64_t>(Wad.OutputPending.size()));
+    Wad.OutputPending.clear();
 }
 
 void CopyLump(int32_t i)
@@ -286,13 +358,14 @@ void CopyLump(int32_t i)
     CloseOutputEntry(in.Size);
     ShowProgress("Copying Lump \"" + LumpNameToStr(in.Name) + "\"");
 
-    SeekInputLump(i);
-    uint8_t buffer[4096];
+    // Through the read window in pieces of at most its size: memory stays
+    // the same whatever the lump's size.
+    int64_t position = in.FilePos;
     int64_t remaining = in.Size;
     while (remaining > 0) {
-        int64_t chunk = std::min<int64_t>(remaining, sizeof buffer);
-        ReadExactChecked(Wad.InputFile, buffer, chunk);
-        WriteChecked(Wad.OutputFile, buffer, chunk);
+        int64_t chunk = std::min(remaining, InputWindowSize);
+        WriteOutput(InputBytes(position, chunk), chunk);
+        position += chunk;
         remaining -= chunk;
     }
 }

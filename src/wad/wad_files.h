@@ -45,6 +45,15 @@ struct WadState {
     // header is complete the moment the last lump has been appended.
     WadHeader OutputHeader;
     std::vector<DirEntry> OutputDirectory;
+
+    // A run reads thousands of small lumps that mostly follow one another in
+    // the file, and appends as many: one read fills InputWindow with the
+    // working copy's bytes from InputWindowStart on, and OutputPending
+    // gathers appended bytes for one write, so that a run costs a few
+    // hundred system calls instead of tens of thousands.
+    std::vector<uint8_t> InputWindow;
+    int64_t InputWindowStart = 0;
+    std::vector<uint8_t> OutputPending;
 };
 
 extern WadState Wad;
@@ -66,12 +75,18 @@ void CloseInputWad();
 void SeekInputLump(int32_t i);
 // The whole data of input entry i.
 std::vector<uint8_t> ReadInputLump(int32_t i);
+// Writes bytes over the working copy at a position; later reads see them.
+void WriteInputBytes(int64_t position, const void* data, int64_t count);
 
 // Creates TargetMask + suffix + ".WAD" (suffix "" without split mode).
 void CreateOutputWad(const std::string& suffix);
 void FinishOutputWad();
 void OpenOutputEntry(const LumpName& name);
 void CloseOutputEntry(int32_t bytesWritten);
-// Appends bytes at the output's current position.
+// Appends bytes at the output's current position (gathered in memory and
+// written in large pieces).
 void WriteOutput(const void* data, int64_t count);
+// Writes out what WriteOutput has gathered; the output file's position is
+// then OutputOffset. Needed before the file itself is read or sought.
+void FlushOutput();
 void CopyLump(int32_t i);

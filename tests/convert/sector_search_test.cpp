@@ -87,8 +87,12 @@ TEST(SectorSearch, RayCases)
         {"upper end on a band edge", {{100, -32768, 100, -32704, 1, 2}}, 0, -32705, 2},
         {"no lines", {}, 0, 0, -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FindSectorIn(Lines(c.lines), c.x, c.y), c.sector) << c.what;
+    for (const Case& c : cases) {
+        SectorSearchLevel level = Lines(c.lines);
+        EXPECT_EQ(FindSectorIn(level, c.x, c.y), c.sector) << c.what;
+        IndexSectorSearchLevel(level);
+        EXPECT_EQ(FindSectorIn(level, c.x, c.y), c.sector) << c.what << " (bands)";
+    }
 }
 
 // The search as the lines come, one after another, over the decoded level.
@@ -129,6 +133,7 @@ TEST(SectorSearch, BandIndexEqualsTheScanOverEveryLine)
         lines.push_back({x, y, x2, y2, static_cast<int16_t>(k % 50), static_cast<int16_t>(k % 7 ? k % 40 : -1)});
     }
     SectorSearchLevel level = Lines(lines);
+    IndexSectorSearchLevel(level);
     int found = 0;
     for (int k = 0; k < 5000; k++) {
         const Line& l = lines[static_cast<size_t>(k) % lines.size()];
@@ -276,6 +281,7 @@ TEST(SectorSearch, EqualsTheRecordByRecordSearchOnFreedoom)
             continue;
         levels++;
         SectorSearchLevel level = LoadSectorSearchLevel(i);
+        IndexSectorSearchLevel(level);
         std::vector<uint8_t> vertexes = ReadInputLump(LevelLump(i, 3, "VERTEXES"));
         std::vector<uint8_t> things = ReadInputLump(i);
         // Points at things, and points level with vertices just west of
