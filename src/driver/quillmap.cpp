@@ -21,6 +21,18 @@
 #include <new>
 
 static CheckedFile ReportFile;
+// Report lines not yet written: a level with a thousand problem lines would
+// otherwise cost a thousand writes.
+static std::string ReportPending;
+constexpr size_t ReportPendingSize = 64 * 1024;
+
+static void FlushReport()
+{
+    if (ReportPending.empty())
+        return;
+    WriteChecked(ReportFile, ReportPending.data(), static_cast<int64_t>(ReportPending.size()));
+    ReportPending.clear();
+}
 
 #include "driver/report.h"
 
@@ -33,6 +45,7 @@ void ResetRunState()
     ResetStatus();
     ResetScriptState();
     ReportFile = CheckedFile{};
+    ReportPending.clear();
 }
 
 // The source as the user typed it; when no file of exactly that name
@@ -85,8 +98,10 @@ static void MainSequence(const std::vector<std::string>& args)
     FinishStatusScreen();
     if (!Settings.SplitLevels)
         FinishOutputWad();
-    if (ReportFile.IsOpen())
+    if (ReportFile.IsOpen()) {
+        FlushReport();
         CloseChecked(ReportFile);
+    }
     CloseInputWad();
     DeleteWorkingCopy();
 }
@@ -106,9 +121,10 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
         code = ENOMEM;
         errorLine = "QUILLMAP: out of memory";
     }
-    // Nothing is cleaned up on a failure path: files stay as they are. The
-    // handles are given up and the terminal is given back, then the error
-    // line is shown where the user can read it.
+    // Nothing is cleaned up on a failure path: files stay as they are (the
+    // output bytes and report lines still gathered in memory are not
+    // written). The handles are given up and the terminal is given back,
+    // then the error line is shown where the user can read it.
     AbandonWadFiles();
     CloseQuietly(ReportFile);
     CloseAllQuietly();
@@ -122,6 +138,8 @@ void WriteReportLine(const std::string& line)
 {
     if (!ReportFile.IsOpen())
         return;
-    std::string bytes = line + "\r\n";
-    WriteChecked(ReportFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+    ReportPending += line;
+    ReportPending += "\r\n";
+    if (ReportPending.size() >= ReportPendingSize)
+        FlushReport();
 }
