@@ -103,12 +103,13 @@ TEST(LevelMarker, SplitModeWritesOneFilePerLevel)
 {
     TempDir dir;
     WriteKeepingScript();
-    RunResult r = Convert(WadBuilder().Level("E1M3").Level("E1M7"), {"-s"});
+    WriteFileBytes("MYWAD.WAD", WadBuilder().Level("E1M3").Level("E1M7").Build());
+    RunResult r = RunProgram({"-s", "DOOM", "MYWAD.WAD", "NEWWAD.WAD"});
     ASSERT_EQ(r.code, 0) << r.errors;
-    ExpectSplitFile("OUT01.WAD", "MAP03");
-    ExpectSplitFile("OUT02.WAD", "MAP07");
-    EXPECT_FALSE(std::filesystem::exists("OUT.WAD"));
-    EXPECT_FALSE(std::filesystem::exists("OUT03.WAD"));
+    ExpectSplitFile("NEWWAD01.WAD", "MAP03");
+    ExpectSplitFile("NEWWAD02.WAD", "MAP07");
+    EXPECT_FALSE(std::filesystem::exists("NEWWAD.WAD"));
+    EXPECT_FALSE(std::filesystem::exists("NEWWAD03.WAD"));
 }
 
 TEST(LevelMarker, SplitModeWithStartAtMap01GivesMap01InEveryFile)
