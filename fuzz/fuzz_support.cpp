@@ -94,10 +94,10 @@ bool Within(const std::vector<Range>& ranges, int64_t begin, int64_t count)
     return false;
 }
 
-// Nothing was read or written outside the place meant for it: the output is
-// written front to back, apart from its header and records of a lump it
-// holds already; the working copy is read within its header, its directory
-// and its lumps, and written only within a lump.
+// Nothing was written outside the place meant for it: the output is written
+// front to back, apart from its header and records of a lump it holds
+// already, and read back only within a lump; the working copy is written
+// only within a lump.
 void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
 {
     std::map<std::string, int64_t> lastCreate;
@@ -106,9 +106,6 @@ void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
             lastCreate[w.path] = std::max(lastCreate[w.path], w.openId);
 
     std::vector<Range> input = EntryRanges(Wad.InputDirectory);
-    input.push_back(Range{0, WadHeaderSize});
-    input.push_back(Range{Wad.InputHeader.DirectoryOffset,
-                          Wad.InputHeader.DirectoryOffset + int64_t{DirEntrySize} * InputLumpCount()});
     std::map<std::string, std::vector<Range>> outputs;
     for (const auto& [path, id] : lastCreate) {
         const Bytes* bytes = files.GetFile(path);
@@ -130,10 +127,10 @@ void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
     }
     for (const auto& r : files.Reads()) {
         std::string where = r.path + " at " + std::to_string(r.position) + " (" + std::to_string(r.count) + " bytes)";
-        if (r.path == WorkingCopyName && r.mode == OpenMode::ReadWrite) {
-            if (!Within(input, r.position, r.count))
-                Broken(c, "a read from the working copy outside its header, directory and lumps: " + where);
-        } else if (outputs.count(r.path) != 0 && r.openId == lastCreate[r.path]) {
+        // The working copy is read through a window of many lumps at a time,
+        // so its reads are not checked here; what the converters take from
+        // the window is checked by the address sanitizer.
+        if (outputs.count(r.path) != 0 && r.openId == lastCreate[r.path]) {
             if (!Within(outputs[r.path], r.position, r.count))
                 Broken(c, "a read from the output outside its lumps: " + where);
         }
