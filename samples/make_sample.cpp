@@ -15,15 +15,6 @@
 
 using Bytes = std::vector<uint8_t>;
 
-template <typename T, int Size, void (*Write)(const T&, uint8_t*)>
-static Bytes Records(const std::vector<T>& records)
-{
-    Bytes out(records.size() * Size);
-    for (size_t k = 0; k < records.size(); k++)
-        Write(records[k], &out[k * Size]);
-    return out;
-}
-
 static MapSidedef Side(int16_t sector, const char* upper, const char* lower, const char* middle)
 {
     MapSidedef s;
@@ -140,14 +131,14 @@ static void AddLevel(std::vector<Lump>& lumps, const char* marker)
         {960, 448, 180, 2048, 23},  // box of bullets, multiplayer only
     };
     lumps.push_back({marker, {}});
-    lumps.push_back({"THINGS", Records<DoomThing, DoomThingSize, WriteDoomThing>(t)});
-    lumps.push_back({"LINEDEFS", Records<DoomLinedef, DoomLinedefSize, WriteDoomLinedef>(l)});
-    lumps.push_back({"SIDEDEFS", Records<MapSidedef, MapSidedefSize, WriteMapSidedef>(s)});
-    lumps.push_back({"VERTEXES", Records<MapVertex, MapVertexSize, WriteMapVertex>(v)});
+    lumps.push_back({"THINGS", EncodeRecords(t, DoomThingSize, WriteDoomThing)});
+    lumps.push_back({"LINEDEFS", EncodeRecords(l, DoomLinedefSize, WriteDoomLinedef)});
+    lumps.push_back({"SIDEDEFS", EncodeRecords(s, MapSidedefSize, WriteMapSidedef)});
+    lumps.push_back({"VERTEXES", EncodeRecords(v, MapVertexSize, WriteMapVertex)});
     lumps.push_back({"SEGS", {}});
     lumps.push_back({"SSECTORS", {}});
     lumps.push_back({"NODES", {}});
-    lumps.push_back({"SECTORS", Records<MapSector, MapSectorSize, WriteMapSector>(sec)});
+    lumps.push_back({"SECTORS", EncodeRecords(sec, MapSectorSize, WriteMapSector)});
     lumps.push_back({"REJECT", {}});
     lumps.push_back({"BLOCKMAP", {}});
 }

@@ -76,6 +76,16 @@ void WriteMapSector(const MapSector& r, uint8_t* p);
 void ReadMapVertex(const uint8_t* p, MapVertex& r);
 void WriteMapVertex(const MapVertex& r, uint8_t* p);
 
+// A lump made of records, each written by `write` into `size` bytes.
+template <typename T>
+std::vector<uint8_t> EncodeRecords(const std::vector<T>& records, int size, void (*write)(const T&, uint8_t*))
+{
+    std::vector<uint8_t> out(records.size() * static_cast<size_t>(size));
+    for (size_t k = 0; k < records.size(); k++)
+        write(records[k], &out[k * static_cast<size_t>(size)]);
+    return out;
+}
+
 // Record access to the lumps of the working copy by 1-based directory index
 // (0 stands for a lump the level does not have, which holds no records).
 // The lumps a level's converters look into are held in memory once read;

@@ -26,18 +26,6 @@ RunResult Convert(const WadBuilder& wad, const std::vector<std::string>& options
     return RunProgram(args);
 }
 
-void ExpectOutputLayout(const ParsedWad& w)
-{
-    int64_t offset = 12;
-    for (const DirEntry& e : w.entries) {
-        EXPECT_EQ(e.FilePos, offset);
-        offset += e.Size;
-    }
-    EXPECT_EQ(w.header.Identification, StrToTag("PWAD"));
-    EXPECT_EQ(w.header.DirectoryOffset, offset);
-    EXPECT_EQ(w.bytes.size(), static_cast<size_t>(offset) + 16u * w.entries.size());
-}
-
 std::string ReportText()
 {
     Bytes b = ReadFileBytes("REP.TXT");

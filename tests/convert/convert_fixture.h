@@ -16,8 +16,6 @@ void WriteKeepingScript();
 // (or the OUTnn files in split mode) with the report REP.TXT.
 RunResult Convert(const WadBuilder& wad, const std::vector<std::string>& options = {});
 
-// The output's header and directory agree with its lumps.
-void ExpectOutputLayout(const ParsedWad& w);
 
 std::string ReportText();
 

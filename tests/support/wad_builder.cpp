@@ -49,20 +49,12 @@ Bytes WadBuilder::Build(const char* identification) const
     return out;
 }
 
-template <typename T, int Size, void (*Write)(const T&, uint8_t*)>
-static Bytes Records(const std::vector<T>& records)
-{
-    Bytes out(records.size() * Size);
-    for (size_t k = 0; k < records.size(); k++)
-        Write(records[k], &out[k * Size]);
-    return out;
-}
 
-Bytes ThingsLump(const std::vector<DoomThing>& v) { return Records<DoomThing, DoomThingSize, WriteDoomThing>(v); }
-Bytes LinedefsLump(const std::vector<DoomLinedef>& v) { return Records<DoomLinedef, DoomLinedefSize, WriteDoomLinedef>(v); }
-Bytes SidedefsLump(const std::vector<MapSidedef>& v) { return Records<MapSidedef, MapSidedefSize, WriteMapSidedef>(v); }
-Bytes SectorsLump(const std::vector<MapSector>& v) { return Records<MapSector, MapSectorSize, WriteMapSector>(v); }
-Bytes VertexesLump(const std::vector<MapVertex>& v) { return Records<MapVertex, MapVertexSize, WriteMapVertex>(v); }
+Bytes ThingsLump(const std::vector<DoomThing>& v) { return EncodeRecords(v, DoomThingSize, WriteDoomThing); }
+Bytes LinedefsLump(const std::vector<DoomLinedef>& v) { return EncodeRecords(v, DoomLinedefSize, WriteDoomLinedef); }
+Bytes SidedefsLump(const std::vector<MapSidedef>& v) { return EncodeRecords(v, MapSidedefSize, WriteMapSidedef); }
+Bytes SectorsLump(const std::vector<MapSector>& v) { return EncodeRecords(v, MapSectorSize, WriteMapSector); }
+Bytes VertexesLump(const std::vector<MapVertex>& v) { return EncodeRecords(v, MapVertexSize, WriteMapVertex); }
 
 MapSidedef Side(int16_t sector, const char* upper, const char* lower, const char* middle)
 {
@@ -137,6 +129,18 @@ ParsedWad ParseWad(const Bytes& bytes)
         w.entries.push_back(e);
     }
     return w;
+}
+
+void ExpectOutputLayout(const ParsedWad& w)
+{
+    int64_t offset = 12;
+    for (const DirEntry& e : w.entries) {
+        EXPECT_EQ(e.FilePos, offset);
+        offset += e.Size;
+    }
+    EXPECT_EQ(w.header.Identification, StrToTag("PWAD"));
+    EXPECT_EQ(w.header.DirectoryOffset, offset);
+    EXPECT_EQ(w.bytes.size(), static_cast<size_t>(offset) + 16u * w.entries.size());
 }
 
 Bytes ReadFileBytes(const std::string& path)

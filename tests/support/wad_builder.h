@@ -48,5 +48,9 @@ struct ParsedWad {
 // Parses a WAD file; fails the current test when it is not well formed.
 ParsedWad ParseWad(const Bytes& bytes);
 
+// The output's header and directory agree with its lumps: entry 1 at 12,
+// each next entry where the one before it ends, the directory right after.
+void ExpectOutputLayout(const ParsedWad& w);
+
 Bytes ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const Bytes& bytes);

@@ -6,20 +6,6 @@
 
 namespace {
 
-// The output's header and directory agree with its lumps: entry 1 at 12,
-// each next entry where the one before it ends, the directory right after.
-void ExpectOutputLayout(const ParsedWad& w)
-{
-    int64_t offset = 12;
-    for (const DirEntry& e : w.entries) {
-        EXPECT_EQ(e.FilePos, offset);
-        offset += e.Size;
-    }
-    EXPECT_EQ(w.header.Identification, StrToTag("PWAD"));
-    EXPECT_EQ(w.header.DirectoryOffset, offset);
-    EXPECT_EQ(w.bytes.size(), static_cast<size_t>(offset) + 16u * w.entries.size());
-}
-
 TEST(PassThrough, EmptySourceGivesTheTwelveBytePwad)
 {
     TempDir dir;
