@@ -4,7 +4,7 @@
 #include "convert/converters.h"
 #include "convert/level_lumps.h"
 #include "convert/level_state.h"
-#include "convert/line_specials.h"
+#include "convert/linedef_types.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "wad/map_records.h"

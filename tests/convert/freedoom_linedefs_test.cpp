@@ -3,7 +3,7 @@
 // and teleports point where they should, and every level's problem count in
 // the report agrees with its problem lines.
 #include "convert/convert_fixture.h"
-#include "convert/line_specials.h"
+#include "convert/linedef_types.h"
 #include "driver/dispatch.h"
 #include "script/conversion_script.h"
 

@@ -1,4 +1,4 @@
-#include "convert/line_specials.h"
+#include "convert/linedef_types.h"
 
 #include "wad/map_records.h"
 

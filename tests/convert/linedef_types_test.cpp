@@ -5,7 +5,7 @@
 #include "console/status_screen.h"
 #include "convert/converters.h"
 #include "convert/level_state.h"
-#include "convert/line_specials.h"
+#include "convert/linedef_types.h"
 #include "convert/lump_harness.h"
 #include "driver/settings.h"
 #include "wad/map_records.h"
