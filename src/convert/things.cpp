@@ -29,6 +29,10 @@ constexpr uint16_t AllClassesSingleAndCoop = 0x03E0;
 constexpr uint16_t DoomMultiplayerOnly = 0x0010;
 constexpr uint16_t Deathmatch = 0x0400;
 constexpr uint16_t NotSingleNorCoop = 0xFCFF;
+// In Hexen 0x0010 marks a dormant thing: a monster that stands frozen and
+// cannot be hurt until a script wakes it. DOOM's "multiplayer only" bit must
+// not turn into it.
+constexpr uint16_t HexenDormant = 0x0010;
 
 uint16_t ConvertThingFlags(uint16_t doomFlags)
 {
@@ -36,11 +40,11 @@ uint16_t ConvertThingFlags(uint16_t doomFlags)
     if (doomFlags & DoomMultiplayerOnly)
         r |= Deathmatch;
     // A deathmatch thing is placed only in deathmatch. This also holds for a
-    // DOOM word that had 0x0400 set already; every other bit passes, 0x0010
-    // included.
+    // DOOM word that had 0x0400 set already. Every other bit passes except
+    // 0x0010, Hexen's dormant bit.
     if (r & Deathmatch)
         r &= NotSingleNorCoop;
-    return r;
+    return static_cast<uint16_t>(r & ~HexenDormant);
 }
 
 void ConvertThings(int32_t i)

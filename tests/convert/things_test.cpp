@@ -13,9 +13,11 @@ TEST(ThingFlags, Table)
         uint16_t doom, hexen;
     };
     const Case cases[] = {
-        {0x0000, 0x03E0}, {0x0007, 0x03E7}, {0x000F, 0x03EF}, {0x0017, 0x04F7}, {0x0010, 0x04F0},
+        // DOOM's multiplayer-only 0x0010 becomes deathmatch, never Hexen's
+        // dormant bit 0x0010, which would leave the monster frozen.
+        {0x0000, 0x03E0}, {0x0007, 0x03E7}, {0x000F, 0x03EF}, {0x0017, 0x04E7}, {0x0010, 0x04E0},
         // 0x0400 is no DOOM flag, but once set it still means deathmatch only.
-        {0x0400, 0x04E0}, {0x0008, 0x03E8}, {0x8000, 0x83E0}, {0xFFFF, 0xFCFF},
+        {0x0400, 0x04E0}, {0x0008, 0x03E8}, {0x8000, 0x83E0}, {0xFFFF, 0xFCEF},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ConvertThingFlags(c.doom), c.hexen) << std::hex << c.doom;
