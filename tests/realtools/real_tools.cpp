@@ -156,7 +156,7 @@ ToolRun RunTool(const std::vector<std::string>& argv, const std::vector<std::str
     return result;
 }
 
-static std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::stringstream in(text);
@@ -348,7 +348,7 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
     std::vector<std::string> args = {dsdaDoom, "-iwad", iwad, "-file"};
     args.insert(args.end(), pwads.begin(), pwads.end());
     for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-nodraw", "-noautoload",
-                               "-no_message_box", "-verbose"})
+                               "-no_message_box", "-verbose", "-assign", DsdaNoProgressBar})
         args.push_back(option);
     EngineResult result;
     result.run = RunTool(args, env, home.Path(), 60000);

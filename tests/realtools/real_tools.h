@@ -49,6 +49,10 @@ struct ToolRun {
 ToolRun RunTool(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                 const std::string& workDir, int timeoutMs);
 
+// The lines of a program's output, without their line ends ("\n" or
+// "\r\n"); empty lines included.
+std::vector<std::string> Lines(const std::string& text);
+
 // What glbsp said about one level.
 struct GlbspLevel {
     std::string name;
@@ -96,6 +100,12 @@ struct EngineResult {
     bool Clean() const { return run.exitCode == 0 && !run.timedOut && playedToEnd && warnings.empty(); }
     std::string Describe() const;
 };
+
+// dsda-doom 0.25.6 draws its demo progress bar even with -nodraw, where
+// there is no screen to draw on: now and then, depending on the real time a
+// tic takes, a timed demo crashes in HU_DrawDemoProgress. This -assign value
+// turns the bar off.
+constexpr const char* DsdaNoProgressBar = "hudadd_demoprogressbar=0";
 
 // The lines of dsda-doom's output that mean the level did not load cleanly:
 // every line of stderr, any line naming a known load fault, and anything

@@ -3,6 +3,7 @@
 // and thing types.
 #include "script/conversion_script.h"
 #include "script/load_script.h"
+#include "support/name_lists.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,33 +15,12 @@ namespace {
 
 const std::string SourceDir = QUILLMAP_SOURCE_DIR;
 
-// The rows of a tab-separated list, header line dropped.
-std::vector<std::vector<std::string>> ReadList(const std::string& name)
-{
-    std::ifstream in(SourceDir + "/data/lists/" + name);
-    EXPECT_TRUE(in.good()) << "cannot read data/lists/" << name;
-    std::vector<std::vector<std::string>> rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        if (line.empty())
-            continue;
-        std::vector<std::string> row;
-        std::stringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, '\t'))
-            row.push_back(field);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // First column -> last column (the theme of a name, the kind of a thing is
 // the one before the description).
 std::map<std::string, std::string> Column(const std::string& name, int column)
 {
     std::map<std::string, std::string> r;
-    for (const auto& row : ReadList(name))
+    for (const auto& row : ReadNameList(name))
         r.emplace(row[0], row[column < 0 ? row.size() + column : column]);
     return r;
 }
@@ -48,7 +28,7 @@ std::map<std::string, std::string> Column(const std::string& name, int column)
 std::map<int, std::string> ThingKinds(const std::string& name)
 {
     std::map<int, std::string> r;
-    for (const auto& row : ReadList(name))
+    for (const auto& row : ReadNameList(name))
         r.emplace(std::stoi(row[0]), row[row.size() - 2]);
     return r;
 }

@@ -1,0 +1,123 @@
+// Plays Hexen-format levels in two real Hexen engines, headless, with a
+// placeholder IWAD made here, and judges what the engines print.
+//
+// The placeholder `hexen.wad` is made for tests only: it holds every texture,
+// flat and sprite name of Hexen (data/lists/hexen-textures.tsv,
+// hexen-flats.tsv, hexen-sprites.tsv) as tiny invented pictures, plus the few
+// lumps the engines insist on. It is never game data, has nothing of Hexen
+// in it but names, and nobody can play Hexen with it; it only lets an engine
+// load a level, spawn its things and run the game logic for some tics.
+//
+// Use in a test:
+//
+//     REQUIRE_TOOL(program, EngineProgram(HexenEngine::ChocolateHexen));
+//     TempDir dir;
+//     const std::string iwad = WritePlaceholderHexenIwad(dir.Path());
+//     HexenDemo demo;                    // MAP01, skill 3, fighter
+//     demo.map = 1;
+//     demo.Idle(35).Forward(20).Use().Idle(10);
+//     HexenPlay p = PlayHexenDemo(HexenEngine::ChocolateHexen, program, iwad, {"LEVEL.WAD"}, demo);
+//     EXPECT_TRUE(p.Clean()) << p.Describe();
+//
+// - `HexenDemo` holds the skill (1-5 as on the engines' -skill), the player
+//   class, the map number (the engines play the map the demo names) and one
+//   `HexenTic` per tic; the chainable helpers append tics: Idle, Forward
+//   (negative speed walks back), Side, Turn (+ left, - right; 1 unit =
+//   256/65536 of a full turn per tic), Use (one tic with the use button),
+//   Attack.
+// - `PlayHexenDemo` runs the engine with -timedemo in a private HOME and
+//   returns a `HexenPlay`: `Clean()` is true when the demo ran to its end
+//   and the engine printed no error and no warning (`faults` lists the lines
+//   that count as such). With `levelStat` set (dsda-doom only) the engine
+//   writes levelstat.txt when a level is exited; `levelExited` tells whether
+//   it did and `levelStatText` holds the file.
+// - `PlayHexenDemos` runs a list of jobs on two cores; each job gets its own
+//   HOME, so jobs never share files.
+//
+// Engines: chocolate-hexen (Debian's chocolate-doom package) and dsda-doom;
+// both are searched on PATH and in /usr/games (REQUIRE_TOOL skips a test when
+// one is missing).
+#pragma once
+
+#include "realtools/real_tools.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace realtools {
+
+// The placeholder IWAD's lumps (see the top of this file).
+Bytes PlaceholderHexenIwad();
+
+// Writes the placeholder as DIR/hexen.wad and returns its path. The engines
+// recognise Hexen by that file name.
+std::string WritePlaceholderHexenIwad(const std::string& dir);
+
+enum class HexenClass : uint8_t { Fighter = 0, Cleric = 1, Mage = 2 };
+const char* ClassName(HexenClass c);
+
+// Buttons of a tic.
+constexpr uint8_t HexenAttackButton = 1;
+constexpr uint8_t HexenUseButton = 2;
+
+struct HexenTic {
+    int8_t forward = 0; // + forward, - back; 25 walks, 50 runs
+    int8_t side = 0;    // + right, - left
+    int8_t turn = 0;    // high byte of the turn: + left, - right
+    uint8_t buttons = 0;
+};
+
+struct HexenDemo {
+    int map = 1;
+    int skill = 3; // 1-5
+    HexenClass playerClass = HexenClass::Fighter;
+    std::vector<HexenTic> tics;
+
+    HexenDemo& Idle(int count);
+    HexenDemo& Forward(int count, int8_t speed = 50);
+    HexenDemo& Side(int count, int8_t speed = 40);
+    HexenDemo& Turn(int count, int8_t speed);
+    HexenDemo& Use();
+    HexenDemo& Attack(int count = 1);
+    std::string Describe() const; // "MAP01 skill 3 fighter"
+};
+
+// The demo lump both engines read: skill, episode, map, the eight players
+// (present, class), six bytes per tic, the end marker 0x80.
+Bytes HexenDemoBytes(const HexenDemo& demo);
+
+enum class HexenEngine { ChocolateHexen, DsdaDoom };
+const char* EngineProgram(HexenEngine engine); // "chocolate-hexen", "dsda-doom"
+
+struct HexenPlay {
+    ToolRun run;
+    bool playedToEnd = false;        // the engine said it timed the demo's tics
+    std::vector<std::string> faults; // error and warning lines
+    bool levelExited = false;        // levelstat.txt was written
+    std::string levelStatText;
+    bool Clean() const { return playedToEnd && faults.empty() && !run.timedOut; }
+    std::string Describe() const;
+};
+
+// The lines of an engine's output that are errors or warnings. Exposed for
+// the checker's own tests.
+std::vector<std::string> HexenEngineFaults(HexenEngine engine, const ToolRun& run);
+
+// Plays the demo on the PWADs (loaded in this order over the IWAD) with
+// -timedemo, headless, in a private HOME.
+HexenPlay PlayHexenDemo(HexenEngine engine, const std::string& program, const std::string& iwad,
+                        const std::vector<std::string>& pwads, const HexenDemo& demo, bool levelStat = false);
+
+struct HexenJob {
+    HexenEngine engine;
+    std::string program;
+    std::vector<std::string> pwads;
+    HexenDemo demo;
+    bool levelStat = false;
+};
+
+// Plays every job, two at a time; the results come in the jobs' order.
+std::vector<HexenPlay> PlayHexenDemos(const std::string& iwad, const std::vector<HexenJob>& jobs);
+
+} // namespace realtools
