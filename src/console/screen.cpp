@@ -73,14 +73,35 @@ void BeginScreenDisplay()
         return;
     Terminal* terminal = HostTerminal();
     Screen.DisplayShown = terminal && terminal->BeginScreen();
+    Screen.LastPresented = -1;
+    Screen.PresentPending = false;
+}
+
+void PresentScreenNow()
+{
+    if (!Screen.DisplayShown)
+        return;
+    Clock* clock = CurrentHost().clock;
+    Screen.LastPresented = clock ? clock->Milliseconds() : 0;
+    Screen.PresentPending = false;
+    ScreenView view{ActiveBuffer().data(), ScreenColumns, Screen.Rows};
+    HostTerminal()->ShowScreen(view);
 }
 
 void PresentScreen()
 {
     if (!Screen.DisplayShown)
         return;
-    ScreenView view{ActiveBuffer().data(), ScreenColumns, Screen.Rows};
-    HostTerminal()->ShowScreen(view);
+    // Without a clock there is nothing to pace by: every change is shown.
+    Clock* clock = CurrentHost().clock;
+    if (clock && Screen.LastPresented >= 0) {
+        int64_t now = clock->Milliseconds();
+        if (now >= Screen.LastPresented && now - Screen.LastPresented < PresentInterval) {
+            Screen.PresentPending = true;
+            return;
+        }
+    }
+    PresentScreenNow();
 }
 
 void EndScreenDisplay()

@@ -37,6 +37,11 @@ struct ScreenState {
     // True while the host terminal shows the buffer full-screen; console
     // text then lands only in the buffer.
     bool DisplayShown = false;
+    // When the display was last handed to the terminal (the clock's
+    // milliseconds; -1: not since it began), and whether the buffer has
+    // changed since.
+    int64_t LastPresented = -1;
+    bool PresentPending = false;
 };
 
 extern ScreenState Screen;
@@ -66,7 +71,13 @@ uint8_t CellAttribute(int column, int row);
 
 // The host display: BeginScreenDisplay asks the terminal for the full-screen
 // display (it may refuse: a file, a pipe, a small window); PresentScreen
-// hands it the visible rows; EndScreenDisplay gives the user's screen back.
+// hands it the visible rows, at most once every PresentInterval
+// milliseconds of the host clock (a run changes the screen for every lump
+// and every problem line, far more often than anyone can read);
+// PresentScreenNow hands them over at once, with whatever changes were held
+// back; EndScreenDisplay gives the user's screen back.
+constexpr int64_t PresentInterval = 30;
 void BeginScreenDisplay();
 void PresentScreen();
+void PresentScreenNow();
 void EndScreenDisplay();

@@ -190,7 +190,8 @@ void PlaceCursor(uint8_t column, uint8_t row)
 
 void WaitForKey()
 {
-    PresentScreen();
+    // What the user reads while the program waits is the screen as it is.
+    PresentScreenNow();
     if (Terminal* terminal = CurrentHost().terminal)
         terminal->WaitForKey();
 }

@@ -11,6 +11,12 @@ public:
         auto now = std::chrono::system_clock::now().time_since_epoch();
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
     }
+
+    int64_t Milliseconds() override
+    {
+        auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    }
 };
 
 } // namespace

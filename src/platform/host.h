@@ -12,6 +12,9 @@ public:
     virtual ~Clock() = default;
     // A seed for the random generator taken from the time of day.
     virtual uint32_t TimeOfDaySeed() = 0;
+    // Milliseconds from a steady clock (any origin); paces the status
+    // display's repaints. The default stands still.
+    virtual int64_t Milliseconds() { return 0; }
 };
 
 struct Host {
