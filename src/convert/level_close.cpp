@@ -19,6 +19,9 @@ static const std::string SectionRule(79, '\xCD');
 static void EndLevel()
 {
     Level.LevelOpen = false;
+    Level.Behavior.clear();
+    Level.ScriptedLights = 0;
+    Level.ScriptedDoors = 0;
     ForgetHeldLumps();
 }
 
@@ -30,13 +33,26 @@ void CloseLevel(int32_t i)
         return;
 
     CopyLump(i);
+    // With -b a level whose sectors have effects to script has a BEHAVIOR
+    // of its own; every other level gets the empty one.
+    const uint8_t* behavior = BehaviorLumpData;
+    int32_t size = sizeof BehaviorLumpData;
+    if (!Level.Behavior.empty()) {
+        behavior = Level.Behavior.data();
+        size = static_cast<int32_t>(Level.Behavior.size());
+    }
     OpenOutputEntry(StrToLumpName("BEHAVIOR"));
-    CloseOutputEntry(sizeof BehaviorLumpData);
+    CloseOutputEntry(size);
     ShowProgress("Adding BEHAVIOR Lump");
-    WriteOutput(BehaviorLumpData, sizeof BehaviorLumpData);
+    WriteOutput(behavior, size);
     if (Settings.SplitLevels)
         FinishOutputWad();
 
+    if (Settings.AlternateBehavior) {
+        WriteReportLine("");
+        WriteReportLine("Sector effects scripted: lights " + IntToStr(Level.ScriptedLights) + ", timed doors " +
+                        IntToStr(Level.ScriptedDoors));
+    }
     WriteReportLine("");
     WriteReportLine("Total # of problems: " + IntToStr(Status.LevelProblems));
     WriteReportLine("");

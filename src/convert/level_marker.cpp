@@ -50,6 +50,9 @@ void ConvertLevelMarker(int32_t i)
 
     Level.MarkerEntry = i;
     Level.LevelOpen = true;
+    Level.Behavior.clear();
+    Level.ScriptedLights = 0;
+    Level.ScriptedDoors = 0;
     Status.LevelProblems = 0;
 
     OpenOutputEntry(StrToLumpName(Level.MapName));

@@ -29,6 +29,13 @@ struct LevelState {
     std::vector<TeleportDestination> TeleportDestinations;
     // The last thing ID handed out; TIDs run on through all levels and files.
     int16_t NextTid = 0;
+
+    // With -b: the BEHAVIOR lump that the level's sector conversion
+    // planned (empty: the empty lump) and how many sectors its scripts
+    // give a light effect or a timed door.
+    std::vector<uint8_t> Behavior;
+    int32_t ScriptedLights = 0;
+    int32_t ScriptedDoors = 0;
 };
 
 extern LevelState Level;

@@ -3,6 +3,10 @@
 // cleared.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/level_lumps.h"
+#include "convert/level_state.h"
+#include "convert/sector_scripts.h"
+#include "driver/report.h"
 #include "driver/settings.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"
@@ -25,6 +29,38 @@ static bool FloorFlatForSpecial(int16_t special, LumpName& flat)
     }
 }
 
+template <typename T>
+static std::vector<T> LumpRecords(int32_t lump, int size, void (*read)(const uint8_t*, T&))
+{
+    std::vector<T> records;
+    if (lump == 0)
+        return records;
+    std::vector<uint8_t> data = ReadInputLump(lump);
+    records.resize(data.size() / static_cast<size_t>(size));
+    for (size_t k = 0; k < records.size(); k++)
+        read(&data[k * static_cast<size_t>(size)], records[k]);
+    return records;
+}
+
+// With -b the light effects and timed doors of the sector specials become
+// OPEN scripts of the level's BEHAVIOR lump, written when the level
+// closes; the sectors that need one get a new tag here.
+static void ScriptSectorEffects(int32_t i, std::vector<MapSector>& sectors)
+{
+    std::vector<DoomLinedef> lines = LumpRecords(LevelLump(i, -6, "LINEDEFS"), DoomLinedefSize, ReadDoomLinedef);
+    std::vector<MapSidedef> sides = LumpRecords(LevelLump(i, -5, "SIDEDEFS"), MapSidedefSize, ReadMapSidedef);
+    SectorScriptPlan plan = PlanSectorScripts(sectors, lines, sides, Settings.SourceGame);
+    for (const UnscriptedSector& u : plan.Unscripted) {
+        std::string line = "Could Not Script Sector Special #" + IntToStr(u.Special) + ": SECTOR #" +
+                           IntToStr(u.Sector + 1) + " (" + u.Reason + ")";
+        LogProblem("** " + line);
+        WriteReportLine(line);
+    }
+    Level.Behavior = std::move(plan.Behavior);
+    Level.ScriptedLights = plan.Lights;
+    Level.ScriptedDoors = plan.TimedDoors;
+}
+
 void ConvertSectors(int32_t i)
 {
     if (SkipLumpWithoutOutput(i))
@@ -37,10 +73,16 @@ void ConvertSectors(int32_t i)
     std::vector<uint8_t> data = ReadInputLump(i);
     size_t n = data.size() / MapSectorSize;
     data.resize(n * MapSectorSize);
+    std::vector<MapSector> sectors(n);
+    for (size_t k = 0; k < n; k++)
+        ReadMapSector(&data[k * MapSectorSize], sectors[k]);
+    // A SECTORS lump met after its level's BLOCKMAP has no BEHAVIOR to go
+    // to.
+    if (Settings.AlternateBehavior && Level.LevelOpen)
+        ScriptSectorEffects(i, sectors);
     for (size_t k = 0; k < n; k++) {
         uint8_t* p = &data[k * MapSectorSize];
-        MapSector sector;
-        ReadMapSector(p, sector);
+        MapSector& sector = sectors[k];
         MapFlat(sector.CeilingFlat);
         MapFlat(sector.FloorFlat);
         // Set after the mapping: the fixed flat is not passed through the

@@ -1,0 +1,78 @@
+// Hexen's compiled scripts (the ACS object format of the BEHAVIOR lump):
+// the p-code instruction set, a writer for scripts made of plain
+// instructions, and a reader that checks and decodes a lump.
+//
+// Layout of a lump (every number a 32-bit little-endian integer):
+//   0  "ACS" and a zero byte
+//   4  offset of the script directory
+//   8  p-code of the scripts, one after the other
+//   directory: script count, then per script its number, code offset and
+//   argument count; then the string count and an offset per string.
+// A script numbered 1000 + n is OPEN script n: the engine starts it by
+// itself 35 tics after the level starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The opcodes this program writes; the instruction set has 102 (0-101).
+enum AcsOpcode : int32_t {
+    AcsTerminate = 1,
+    AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
+    AcsDelayDirect = 56,
+};
+
+constexpr int32_t AcsOpcodeCount = 102;
+constexpr int32_t AcsOpenScriptBase = 1000;
+// The empty lump: no scripts, no strings.
+constexpr size_t AcsEmptyLumpSize = 16;
+
+// The number of 32-bit operands that follow an opcode inline, or -1 for a
+// value that is no opcode.
+int AcsOperandCount(int32_t opcode);
+// The opcode's name as ACS assemblers list it ("LSPEC5DIRECT"), or "?".
+const char* AcsOpcodeName(int32_t opcode);
+
+struct AcsInstruction {
+    int32_t Opcode = 0;
+    std::vector<int32_t> Operands;
+    bool operator==(const AcsInstruction&) const = default;
+};
+
+struct AcsScript {
+    int32_t Number = 0;
+    int32_t ArgCount = 0;
+    std::vector<AcsInstruction> Code;
+    // Where the reader found the code; the writer ignores it.
+    int32_t CodeOffset = 0;
+};
+
+// A call of Hexen line special `special` with its arguments inline
+// (LSPEC1DIRECT ... LSPEC5DIRECT, 1 to 5 arguments). Arguments reach the
+// special as bytes.
+AcsInstruction AcsLineSpecial(int32_t special, const std::vector<int32_t>& args);
+AcsInstruction AcsDelay(int32_t tics);
+AcsInstruction AcsEnd();
+
+// The lump holding these scripts, code in the order given, no strings.
+// Without scripts it is the 16-byte empty lump. Jump operands are written
+// as given (absolute offsets in the lump); the scripts this program makes
+// have none.
+std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts);
+
+struct AcsObject {
+    int32_t DirectoryOffset = 0;
+    // Each script's instructions in address order, every one reachable from
+    // its start.
+    std::vector<AcsScript> Scripts;
+    std::vector<std::string> Strings;
+};
+
+// Reads a lump as the engine loads it and checks what the engine would
+// trip over or hang on: the marker, a directory and string table inside
+// the lump, code offsets between the header and the directory, every
+// opcode known with its operands inside the code, jumps that land on an
+// instruction of the script, and every path through a script ending in
+// TERMINATE. False with a one-line reason when a check fails.
+bool ReadAcsObject(const std::vector<uint8_t>& lump, AcsObject& object, std::string& error);

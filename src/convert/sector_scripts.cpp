@@ -1,0 +1,313 @@
+#include "convert/sector_scripts.h"
+
+#include "convert/acs_object.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <set>
+
+namespace {
+
+// Hexen line specials the scripts call.
+constexpr uint8_t DoorClose = 10;
+constexpr uint8_t DoorRaise = 12;
+constexpr uint8_t LightChangeToValue = 112;
+constexpr uint8_t LightGlow = 114;
+constexpr uint8_t LightFlicker = 115;
+constexpr uint8_t LightStrobe = 116;
+
+// DOOM's doors speed along at 2 units a tic, Hexen's speed 16; a raised
+// door waits 150 tics.
+constexpr int32_t DoorSpeed = 16;
+constexpr int32_t DoorWait = 150;
+// An OPEN script starts 35 tics into the level; DOOM closes its door at
+// tic 1050 (30 seconds) and opens the other at tic 10500 (5 minutes).
+constexpr int32_t OpenScriptStart = 35;
+constexpr int32_t CloseTic = 30 * 35;
+constexpr int32_t OpenTic = 300 * 35;
+// Hexen holds each strobe level one tic longer than its argument says:
+// DOOM's 5 bright tics are 4, its 15 and 35 dark tics 14 and 34.
+constexpr int32_t StrobeBright = 4;
+constexpr int32_t StrobeFastDark = 14;
+constexpr int32_t StrobeSlowDark = 34;
+
+constexpr int32_t LightsScript = AcsOpenScriptBase + 1;
+constexpr int32_t DoorsScript = AcsOpenScriptBase + 2;
+
+constexpr uint16_t TwoSided = 0x0004;
+
+int32_t LightByte(int32_t v)
+{
+    return std::clamp(v, 0, 255);
+}
+
+SectorEffect LightEffect(uint8_t special, std::vector<int32_t> args)
+{
+    SectorEffect e;
+    e.Kind = SectorEffectKind::Light;
+    e.Special = special;
+    e.Args = std::move(args);
+    return e;
+}
+
+// A strobe's dark level is the darkest neighbour's, or black when no
+// neighbour is darker.
+SectorEffect Strobe(int32_t light, int32_t darkest, int32_t darkTics)
+{
+    return LightEffect(LightStrobe, {light, darkest < light ? darkest : 0, StrobeBright, darkTics});
+}
+
+bool ValidIndex(int32_t k, size_t n)
+{
+    return k >= 0 && static_cast<size_t>(k) < n;
+}
+
+// The sector of side `side` of the level, -1 when either index is bad.
+int32_t SideSector(int16_t side, const std::vector<MapSidedef>& sides, size_t sectorCount)
+{
+    if (!ValidIndex(side, sides.size()))
+        return -1;
+    int32_t s = sides[static_cast<size_t>(side)].Sector;
+    return ValidIndex(s, sectorCount) ? s : -1;
+}
+
+// Each sector's darkest neighbour: the lowest light of the sectors across
+// its two-sided lines, and its own light when none is darker (the level
+// DOOM's light thinkers take at level start).
+std::vector<int32_t> DarkestNeighbours(const std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
+                                       const std::vector<MapSidedef>& sides)
+{
+    std::vector<int32_t> darkest(sectors.size());
+    for (size_t s = 0; s < sectors.size(); s++)
+        darkest[s] = sectors[s].LightLevel;
+    for (const DoomLinedef& d : lines) {
+        if (!(d.Flags & TwoSided))
+            continue;
+        int32_t a = SideSector(d.FrontSidedef, sides, sectors.size());
+        int32_t b = SideSector(d.BackSidedef, sides, sectors.size());
+        if (a < 0 || b < 0)
+            continue;
+        darkest[static_cast<size_t>(a)] = std::min<int32_t>(darkest[static_cast<size_t>(a)], sectors[static_cast<size_t>(b)].LightLevel);
+        darkest[static_cast<size_t>(b)] = std::min<int32_t>(darkest[static_cast<size_t>(b)], sectors[static_cast<size_t>(a)].LightLevel);
+    }
+    return darkest;
+}
+
+// The tags the level's lines reach: their own tags, exactly and as the
+// byte a Hexen line carries, and the tags of the sectors behind lines
+// without a tag (manual doors act on the sector behind them).
+struct LineTags {
+    std::set<int32_t> Exact;
+    std::array<bool, 256> LowByte{};
+    bool Uses(int32_t tag) const { return Exact.count(tag) != 0 || (tag >= 0 && tag < 256 && LowByte[static_cast<size_t>(tag)]); }
+};
+
+LineTags TagsOfLines(const std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
+                     const std::vector<MapSidedef>& sides)
+{
+    LineTags t;
+    for (const DoomLinedef& d : lines) {
+        if (d.Tag != 0) {
+            t.Exact.insert(d.Tag);
+            t.LowByte[static_cast<size_t>(d.Tag & 0xFF)] = true;
+        } else if (d.Special != 0) {
+            int32_t s = SideSector(d.BackSidedef, sides, sectors.size());
+            if (s >= 0)
+                t.Exact.insert(sectors[static_cast<size_t>(s)].Tag);
+        }
+    }
+    return t;
+}
+
+// One tag and the effect started on it.
+struct TaggedEffect {
+    int32_t Tag = 0;
+    SectorEffect Effect;
+    int32_t FirstSector = 0;
+    int32_t Sectors = 0;
+};
+
+void AddCall(AcsScript& script, const TaggedEffect& t)
+{
+    if (t.Effect.StartLight >= 0)
+        script.Code.push_back(AcsLineSpecial(LightChangeToValue, {t.Tag, t.Effect.StartLight}));
+    std::vector<int32_t> args{t.Tag};
+    args.insert(args.end(), t.Effect.Args.begin(), t.Effect.Args.end());
+    script.Code.push_back(AcsLineSpecial(t.Effect.Special, args));
+}
+
+} // namespace
+
+bool IsScriptedSectorSpecial(int16_t special, SourceGameKind game)
+{
+    switch (special) {
+    case 1: case 2: case 3: case 4: case 8: case 10: case 12: case 13: case 14: return true;
+    case 17: return game == SourceGameKind::Doom;
+    default: return false;
+    }
+}
+
+SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t light, int32_t darkest)
+{
+    if (!IsScriptedSectorSpecial(special, game))
+        return {};
+    int32_t l = LightByte(light);
+    int32_t d = LightByte(darkest);
+    switch (special) {
+    case 1: // random blink between the darkest neighbour and its own level
+        return d < l ? LightEffect(LightFlicker, {l, d}) : SectorEffect{};
+    case 2: case 4: case 13: return Strobe(l, d, StrobeFastDark);
+    case 3: case 12: return Strobe(l, d, StrobeSlowDark);
+    case 8: {
+        // DOOM's glow moves 8 levels a tic; Light_Glow's step is the
+        // distance from the current level to the upper one divided by its
+        // tics, so the glow starts at the dark end.
+        int32_t tics = (l - d) / 8;
+        if (tics < 1)
+            return {};
+        SectorEffect e = LightEffect(LightGlow, {l, d, tics});
+        e.StartLight = d;
+        return e;
+    }
+    case 17: {
+        // Fire flicker: a random level among its own and up to 48 below,
+        // never under 16 above the darkest neighbour.
+        int32_t upper = std::min(255, std::max(l, d + 16));
+        int32_t lower = std::min(l, std::max(l - 48, d + 16));
+        return upper > lower ? LightEffect(LightFlicker, {upper, lower}) : SectorEffect{};
+    }
+    case 10: {
+        SectorEffect e;
+        e.Kind = SectorEffectKind::DoorClose30;
+        e.Special = DoorClose;
+        e.Args = {DoorSpeed};
+        return e;
+    }
+    case 14: {
+        SectorEffect e;
+        e.Kind = SectorEffectKind::DoorOpen5;
+        e.Special = DoorRaise;
+        e.Args = {DoorSpeed, DoorWait};
+        return e;
+    }
+    default: return {};
+    }
+}
+
+SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
+                                   const std::vector<MapSidedef>& sides, SourceGameKind game)
+{
+    SectorScriptPlan plan;
+    size_t n = sectors.size();
+    std::vector<int32_t> darkest = DarkestNeighbours(sectors, lines, sides);
+    std::vector<SectorEffect> effects(n);
+    for (size_t s = 0; s < n; s++)
+        effects[s] = SectorSpecialEffect(sectors[s].Special, game, sectors[s].LightLevel, darkest[s]);
+
+    LineTags lineTags = TagsOfLines(sectors, lines, sides);
+    std::array<bool, 256> used{};
+    used[0] = true;
+    for (const DoomLinedef& d : lines)
+        used[static_cast<size_t>(d.Tag & 0xFF)] = true;
+    std::map<int32_t, std::vector<int32_t>> byTag;
+    for (size_t s = 0; s < n; s++) {
+        used[static_cast<size_t>(sectors[s].Tag & 0xFF)] = true;
+        byTag[sectors[s].Tag].push_back(static_cast<int32_t>(s));
+    }
+
+    std::vector<TaggedEffect> tagged;
+    std::vector<int32_t> untagged; // sectors that need a new tag
+    std::vector<bool> done(n);
+    for (size_t s = 0; s < n; s++) {
+        if (effects[s].Kind == SectorEffectKind::None || done[s])
+            continue;
+        int32_t tag = sectors[s].Tag;
+        if (tag == 0) {
+            untagged.push_back(static_cast<int32_t>(s));
+            continue;
+        }
+        const std::vector<int32_t>& members = byTag[tag];
+        bool same = std::all_of(members.begin(), members.end(),
+                                [&](int32_t m) { return effects[static_cast<size_t>(m)] == effects[s]; });
+        std::string reason;
+        if (same && tag > 0 && tag < 256)
+            tagged.push_back({tag, effects[s], static_cast<int32_t>(s), static_cast<int32_t>(members.size())});
+        else if (!lineTags.Uses(tag))
+            ; // no line needs the tag: the sectors are tagged afresh below
+        else
+            reason = same ? "tag " + IntToStr(tag) + " above 255" : "tag " + IntToStr(tag) + " shared";
+        for (int32_t m : members) {
+            if (effects[static_cast<size_t>(m)].Kind == SectorEffectKind::None)
+                continue;
+            done[static_cast<size_t>(m)] = true;
+            if (!reason.empty())
+                plan.Unscripted.push_back({m, sectors[static_cast<size_t>(m)].Special, reason});
+            else if (!(same && tag > 0 && tag < 256))
+                untagged.push_back(m);
+        }
+    }
+
+    // One new tag per effect, in the order of the sectors.
+    std::sort(untagged.begin(), untagged.end());
+    std::vector<TaggedEffect> fresh;
+    for (int32_t s : untagged) {
+        const SectorEffect& e = effects[static_cast<size_t>(s)];
+        auto it = std::find_if(fresh.begin(), fresh.end(), [&](const TaggedEffect& t) { return t.Effect == e; });
+        if (it == fresh.end()) {
+            size_t tag = 1;
+            while (tag < 256 && used[tag])
+                tag++;
+            int32_t newTag = 0;
+            if (tag < 256) {
+                used[tag] = true;
+                newTag = static_cast<int32_t>(tag);
+            }
+            fresh.push_back({newTag, e, s, 0});
+            it = fresh.end() - 1;
+        }
+        if (it->Tag == 0) {
+            plan.Unscripted.push_back({s, sectors[static_cast<size_t>(s)].Special, "no free tag"});
+            continue;
+        }
+        sectors[static_cast<size_t>(s)].Tag = static_cast<int16_t>(it->Tag);
+        it->Sectors++;
+    }
+    for (const TaggedEffect& t : fresh)
+        if (t.Tag != 0)
+            tagged.push_back(t);
+    std::sort(tagged.begin(), tagged.end(),
+              [](const TaggedEffect& a, const TaggedEffect& b) { return a.FirstSector < b.FirstSector; });
+    std::sort(plan.Unscripted.begin(), plan.Unscripted.end(),
+              [](const UnscriptedSector& a, const UnscriptedSector& b) { return a.Sector < b.Sector; });
+
+    AcsScript lightsScript{LightsScript, 0, {}, 0};
+    AcsScript doorsScript{DoorsScript, 0, {}, 0};
+    int32_t waited = OpenScriptStart;
+    for (SectorEffectKind kind : {SectorEffectKind::Light, SectorEffectKind::DoorClose30, SectorEffectKind::DoorOpen5}) {
+        for (const TaggedEffect& t : tagged) {
+            if (t.Effect.Kind != kind)
+                continue;
+            if (kind == SectorEffectKind::Light) {
+                AddCall(lightsScript, t);
+                plan.Lights += t.Sectors;
+                continue;
+            }
+            int32_t at = kind == SectorEffectKind::DoorClose30 ? CloseTic : OpenTic;
+            if (waited < at) {
+                doorsScript.Code.push_back(AcsDelay(at - waited));
+                waited = at;
+            }
+            AddCall(doorsScript, t);
+            plan.TimedDoors += t.Sectors;
+        }
+    }
+    std::vector<AcsScript> scripts;
+    for (AcsScript* s : {&lightsScript, &doorsScript})
+        if (!s->Code.empty()) {
+            s->Code.push_back(AcsEnd());
+            scripts.push_back(std::move(*s));
+        }
+    plan.Behavior = WriteAcsObject(scripts);
+    return plan;
+}
