@@ -3,6 +3,7 @@
 #include "support/name_lists.h"
 #include "util/byte_order.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -149,7 +150,8 @@ static void AddScreenPictures(WadBuilder& wad)
     for (const char* name : {"H2BAR", "H2TOP", "INVBAR", "LFEDGE", "RTEDGE", "STATBAR", "KEYBAR", "SELECTBOX",
                              "ARTICLS", "ARMCLS", "MANACLS", "MANAVL1", "MANAVL2", "MANAVL1D", "MANAVL2D", "MANADIM1",
                              "MANADIM2", "MANABRT1", "MANABRT2", "INVGEML1", "INVGEML2", "INVGEMR1", "INVGEMR2",
-                             "NEGNUM", "BORDT", "BORDB", "BORDL", "BORDR", "BORDTL", "BORDTR", "BORDBL", "BORDBR"})
+                             "NEGNUM", "BORDT", "BORDB", "BORDL", "BORDR", "BORDTL", "BORDTR", "BORDBL", "BORDBR",
+                             "SAVEICON"}) // SAVEICON: drawn while a game is saved
         wad.Lump(name, dot);
     struct Run {
         const char* prefix;
@@ -275,7 +277,13 @@ Bytes PlaceholderHexenIwad()
         wad.Lump(std::string("TRANTBL") + suffix, identity);
     wad.Lump("MAPINFO", Text(MapInfo()));
     wad.Lump("SNDINFO", Text("; placeholder for engine tests\n"));
-    wad.Lump("SNDSEQ", Text("; placeholder for engine tests\n"));
+    // Every sound sequence a mover can start, each silent: a door, floor or
+    // platform whose sequence is not defined crashes the engine.
+    std::string sequences = "; placeholder for engine tests\n";
+    for (const char* name : {"Platform", "PlatformMetal", "Silence", "Lava", "Water", "Ice", "Earth", "PlatformMetal2",
+                             "DoorNormal", "DoorHeavy", "DoorMetal", "DoorCreak", "DoorMetal2", "Wind"})
+        sequences += std::string(":") + name + "\nend\n";
+    wad.Lump("SNDSEQ", Text(sequences));
     wad.Lump("ANIMDEFS", Text("; placeholder for engine tests\n"));
     wad.Lump("CLUS1MSG", Text("PLACEHOLDER FOR ENGINE TESTS, NOT GAME DATA\n"));
     wad.Lump("CHESS", SilentSong());
@@ -476,6 +484,10 @@ HexenPlay PlayHexenDemo(HexenEngine engine, const std::string& program, const st
     const int expectedExit = engine == HexenEngine::ChocolateHexen ? 255 : 0;
     if (play.run.exitCode != expectedExit)
         play.faults.push_back("exit code " + std::to_string(play.run.exitCode));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home.Path()))
+        if (e.is_regular_file() && e.path().extension() == ".hxs")
+            play.saveFiles.emplace_back(e.path().filename().string(), ReadFileBytes(e.path().string()));
+    std::sort(play.saveFiles.begin(), play.saveFiles.end());
     const std::string stat = home.Path() + "/levelstat.txt";
     if (fs::exists(stat)) {
         play.levelExited = true;

@@ -60,6 +60,12 @@ const char* ClassName(HexenClass c);
 // Buttons of a tic.
 constexpr uint8_t HexenAttackButton = 1;
 constexpr uint8_t HexenUseButton = 2;
+// The special button that saves the game in slot 0-5 at that tic, as a
+// player's save does in a network game.
+constexpr uint8_t HexenSaveButtons(int slot)
+{
+    return static_cast<uint8_t>(0x80 | 0x02 | (slot << 2));
+}
 
 struct HexenTic {
     int8_t forward = 0; // + forward, - back; 25 walks, 50 runs
@@ -96,6 +102,10 @@ struct HexenPlay {
     std::vector<std::string> faults; // error and warning lines
     bool levelExited = false;        // levelstat.txt was written
     std::string levelStatText;
+    // The save games the engine wrote (a tic whose buttons are
+    // HexenSaveButtons(slot) saves during the demo), by file name:
+    // chocolate-hexen writes hexN.hxs and one hexNMM.hxs per map visited.
+    std::vector<std::pair<std::string, Bytes>> saveFiles;
     bool Clean() const { return playedToEnd && faults.empty() && !run.timedOut; }
     std::string Describe() const;
 };
