@@ -12,6 +12,8 @@ usage: make_big_level.py OUT.WAD [N] [DESTINATIONS] [--no-destinations]
 import struct
 import sys
 
+from make_scaling_level import write_level
+
 CELL = 64
 
 
@@ -67,18 +69,7 @@ def main():
         i, j = c % cells, c // cells
         things.append(struct.pack("<hhhhh", origin + i * CELL + CELL // 2, origin + j * CELL + CELL // 2, 0,
                                   dest_type, 7))
-    lumps = [("MAP01", b""), ("THINGS", b"".join(things)), ("LINEDEFS", linedefs), ("SIDEDEFS", sidedefs),
-             ("VERTEXES", vertexes), ("SEGS", b""), ("SSECTORS", b""), ("NODES", b""), ("SECTORS", sectors),
-             ("REJECT", b""), ("BLOCKMAP", b"")]
-    data = b""
-    directory = b""
-    for name, lump in lumps:
-        directory += struct.pack("<ii8s", 12 + len(data), len(lump), name.encode())
-        data += lump
-    with open(out, "wb") as f:
-        f.write(struct.pack("<4sii", b"PWAD", len(lumps), 12 + len(data)))
-        f.write(data)
-        f.write(directory)
+    write_level(out, b"".join(things), linedefs, sidedefs, vertexes, sectors)
     print(f"{out}: {len(lines)} linedefs, {len(vertexes) // 4} vertexes, {cells * cells} sectors, "
           f"{count} things of type {dest_type}")
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +28,10 @@ struct LinedefPass {
     // whole lump.
     bool Indexed = false;
     std::map<int16_t, std::set<int32_t>> SectorsByTag;
+    // The thing ID of the first teleport destination (in THINGS order) in
+    // each sector that holds one, built on the first teleport line.
+    bool DestinationsIndexed = false;
+    std::unordered_map<int16_t, int16_t> DestinationTidBySector;
 };
 
 LinedefPass Pass;
@@ -99,14 +104,22 @@ bool BackSectorTag(const DoomLinedef& d, int16_t& tag)
 bool DestinationTid(const DoomLinedef& d, int16_t& tid)
 {
     int32_t s = FindSectorByTag(d.Tag);
-    if (s == -1)
+    // A destination's sector comes from a 16-bit sidedef field: sector
+    // numbers beyond it hold none.
+    if (s < 0 || s > INT16_MAX)
         return false;
-    for (const TeleportDestination& dest : Level.TeleportDestinations)
-        if (dest.Sector == s) {
-            tid = dest.Tid;
-            return true;
-        }
-    return false;
+    if (!Pass.DestinationsIndexed) {
+        Pass.DestinationTidBySector.reserve(Level.TeleportDestinations.size());
+        for (const TeleportDestination& dest : Level.TeleportDestinations)
+            if (dest.Sector != -1)
+                Pass.DestinationTidBySector.try_emplace(dest.Sector, dest.Tid);
+        Pass.DestinationsIndexed = true;
+    }
+    auto it = Pass.DestinationTidBySector.find(static_cast<int16_t>(s));
+    if (it == Pass.DestinationTidBySector.end())
+        return false;
+    tid = it->second;
+    return true;
 }
 
 // Builds the Hexen record for line number `line` (from 1), listing the

@@ -10,44 +10,95 @@
 // A band of 64 map units of the y axis.
 constexpr int BandShift = 6;
 constexpr int BandCount = 65536 >> BandShift;
-constexpr int LongLineBands = 16;
 
 static int Band(int32_t y)
 {
     return (y + 32768) >> BandShift;
 }
 
+// The crossing of a ray at height py with a line that is a candidate there,
+// the quotient truncated toward zero (C++ division does).
+static int32_t Crossing(const SectorSearchLevel::Line& line, int32_t py)
+{
+    int64_t dx = static_cast<int64_t>(line.X2) - line.X1;
+    int64_t dy = static_cast<int64_t>(line.Y2) - line.Y1;
+    return static_cast<int32_t>(line.X1 + dx * (py - line.Y1) / dy);
+}
+
 // A ray at height py can meet a line only when lo <= py < hi for the line's
 // lower and upper end: that is the candidate test, (Y1 > py) != (Y2 > py).
+// The crossing moves monotonically with py (a truncated linear function),
+// so over a run of heights it lies between its values at the two ends.
 void IndexSectorSearchLevel(SectorSearchLevel& level)
 {
-    std::vector<int32_t> counts(BandCount + 1, 0);
-    auto bands = [](const SectorSearchLevel::Line& line, int& first, int& last) {
-        if (!line.Valid || line.Y1 == line.Y2)
-            return false;
-        first = Band(std::min(line.Y1, line.Y2));
-        last = Band(std::max(line.Y1, line.Y2) - 1);
-        return true;
+    struct Listed {
+        int32_t node;
+        SectorSearchLevel::NodeLine line;
     };
-    int first = 0, last = 0;
-    for (const SectorSearchLevel::Line& line : level.Lines)
-        if (bands(line, first, last) && last - first < LongLineBands)
-            for (int b = first; b <= last; b++)
-                counts[static_cast<size_t>(b) + 1]++;
-    level.BandStart.assign(BandCount + 1, 0);
-    for (int b = 0; b < BandCount; b++)
-        level.BandStart[static_cast<size_t>(b) + 1] = level.BandStart[static_cast<size_t>(b)] + counts[static_cast<size_t>(b) + 1];
-    level.BandLines.resize(static_cast<size_t>(level.BandStart[BandCount]));
-    std::vector<int32_t> next(level.BandStart.begin(), level.BandStart.end() - 1);
+    std::vector<Listed> listed;
     for (size_t k = 0; k < level.Lines.size(); k++) {
-        if (!bands(level.Lines[k], first, last))
+        const SectorSearchLevel::Line& line = level.Lines[k];
+        if (!line.Valid || line.Y1 == line.Y2)
             continue;
-        if (last - first >= LongLineBands) {
-            level.LongLines.push_back(static_cast<int32_t>(k));
-            continue;
+        int32_t lo = std::min(line.Y1, line.Y2), hi = std::max(line.Y1, line.Y2) - 1;
+        // The nodes that cover bands Band(lo) .. Band(hi) exactly.
+        int32_t left = Band(lo) + BandCount, right = Band(hi) + BandCount + 1;
+        auto add = [&](int32_t node) {
+            int32_t first = node, last = node;
+            while (first < BandCount) {
+                first = 2 * first;
+                last = 2 * last + 1;
+            }
+            int32_t bottom = std::max(lo, ((first - BandCount) << BandShift) - 32768);
+            int32_t top = std::min(hi, ((last - BandCount + 1) << BandShift) - 32768 - 1);
+            int32_t a = Crossing(line, bottom), b = Crossing(line, top);
+            listed.push_back({node, {static_cast<int16_t>(std::min(a, b)), static_cast<int16_t>(std::max(a, b)),
+                                     static_cast<int32_t>(k)}});
+        };
+        for (; left < right; left >>= 1, right >>= 1) {
+            if (left & 1)
+                add(left++);
+            if (right & 1)
+                add(--right);
         }
-        for (int b = first; b <= last; b++)
-            level.BandLines[static_cast<size_t>(next[static_cast<size_t>(b)]++)] = static_cast<int32_t>(k);
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        if (a.node != b.node)
+            return a.node < b.node;
+        if (a.line.XMin != b.line.XMin)
+            return a.line.XMin < b.line.XMin;
+        return a.line.Line < b.line.Line;
+    });
+
+    const int32_t nodes = 2 * BandCount;
+    level.NodeStart.assign(static_cast<size_t>(nodes) + 1, 0);
+    level.NodeLines.resize(listed.size());
+    for (size_t j = 0; j < listed.size(); j++) {
+        level.NodeStart[static_cast<size_t>(listed[j].node) + 1]++;
+        level.NodeLines[j] = listed[j].line;
+    }
+    for (int32_t k = 0; k < nodes; k++)
+        level.NodeStart[static_cast<size_t>(k) + 1] += level.NodeStart[static_cast<size_t>(k)];
+
+    level.ReachStart.assign(static_cast<size_t>(nodes), 0);
+    level.ReachSize.assign(static_cast<size_t>(nodes), 0);
+    level.ReachTree.clear();
+    for (int32_t k = 1; k < nodes; k++) {
+        int32_t first = level.NodeStart[static_cast<size_t>(k)], count = level.NodeStart[static_cast<size_t>(k) + 1] - first;
+        if (count == 0)
+            continue;
+        int32_t size = 1;
+        while (size < count)
+            size *= 2;
+        auto start = static_cast<int32_t>(level.ReachTree.size());
+        level.ReachStart[static_cast<size_t>(k)] = start;
+        level.ReachSize[static_cast<size_t>(k)] = size;
+        level.ReachTree.resize(level.ReachTree.size() + 2 * static_cast<size_t>(size), INT16_MIN);
+        int16_t* tree = &level.ReachTree[static_cast<size_t>(start)];
+        for (int32_t j = 0; j < count; j++)
+            tree[size + j] = level.NodeLines[static_cast<size_t>(first + j)].XMax;
+        for (int32_t j = size - 1; j >= 1; j--)
+            tree[j] = std::max(tree[2 * j], tree[2 * j + 1]);
     }
 }
 
@@ -121,10 +172,7 @@ int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y)
         // ray through a vertex is counted once, and horizontal lines never.
         if ((line.Y1 > py) == (line.Y2 > py))
             return;
-        int64_t dx = static_cast<int64_t>(line.X2) - line.X1;
-        int64_t dy = static_cast<int64_t>(line.Y2) - line.Y1;
-        // C++ division truncates toward zero.
-        auto cx = static_cast<int32_t>(line.X1 + dx * (py - line.Y1) / dy);
+        int32_t cx = Crossing(line, py);
         // Equal crossings keep the lowest line number, as a search through
         // the lines in their order would.
         if (cx >= px && (cx < best || (cx == best && k < chosen))) {
@@ -132,16 +180,45 @@ int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y)
             chosen = k;
         }
     };
-    if (level.BandStart.empty()) {
+    if (level.NodeStart.empty()) {
         for (size_t k = 0; k < level.Lines.size(); k++)
             if (level.Lines[k].Valid)
                 consider(static_cast<int32_t>(k));
     } else {
-        int band = Band(py);
-        for (int32_t j = level.BandStart[static_cast<size_t>(band)]; j < level.BandStart[static_cast<size_t>(band) + 1]; j++)
-            consider(level.BandLines[static_cast<size_t>(j)]);
-        for (int32_t k : level.LongLines)
-            consider(k);
+        for (int32_t node = Band(py) + BandCount; node >= 1; node >>= 1) {
+            const int32_t first = level.NodeStart[static_cast<size_t>(node)];
+            const int32_t end = level.NodeStart[static_cast<size_t>(node) + 1];
+            if (first == end)
+                continue;
+            const SectorSearchLevel::NodeLine* lines = &level.NodeLines[static_cast<size_t>(first)];
+            const int32_t count = end - first;
+            // Lines whose crossings start at or right of the point, nearest
+            // first, until they start beyond the nearest crossing (one that
+            // starts on it may still win on its lower number).
+            int32_t split = static_cast<int32_t>(
+                std::partition_point(lines, lines + count,
+                                     [&](const SectorSearchLevel::NodeLine& l) { return l.XMin < px; }) -
+                lines);
+            for (int32_t j = split; j < count && lines[j].XMin <= best; j++)
+                consider(lines[j].Line);
+            // Lines that start left of the point: only those that reach it,
+            // found by descending the tree of upper ends.
+            if (split == 0)
+                continue;
+            const int16_t* tree = &level.ReachTree[static_cast<size_t>(level.ReachStart[static_cast<size_t>(node)])];
+            const int32_t size = level.ReachSize[static_cast<size_t>(node)];
+            auto reach = [&](auto& self, int32_t t, int32_t lo, int32_t width) -> void {
+                if (lo >= split || tree[t] < px)
+                    return;
+                if (width == 1) {
+                    consider(lines[lo].Line);
+                    return;
+                }
+                self(self, 2 * t, lo, width / 2);
+                self(self, 2 * t + 1, lo + width / 2, width / 2);
+            };
+            reach(reach, 1, 0, size);
+        }
     }
     if (chosen < 0)
         return -1;

@@ -21,15 +21,31 @@ struct SectorSearchLevel {
     std::vector<int16_t> SidedefSectors;
 
     // Which lines can meet a ray at height y, for levels searched many times
-    // (empty until IndexSectorSearchLevel): the y axis is cut into bands of
-    // 64 units, and each line is listed, in line order, under every band its
-    // y range touches (band b's lines are BandLines[BandStart[b] ..
-    // BandStart[b + 1])). Lines longer than 16 bands are listed once, in
-    // LongLines, and tried by every search. Horizontal lines and lines that
-    // cannot be read are in neither, since they are never candidates.
-    std::vector<int32_t> BandStart;
-    std::vector<int32_t> BandLines;
-    std::vector<int32_t> LongLines;
+    // (empty until IndexSectorSearchLevel). The y axis is cut into bands of
+    // 64 units under a binary tree: node 1 holds every band, node k's
+    // children are 2k and 2k + 1, and the leaves are the single bands. Each
+    // line is listed under the fewest nodes whose bands together are exactly
+    // the bands its y range touches, so under a few nodes however long it
+    // is; a ray's band meets only the nodes on one path from a leaf to the
+    // root. Under a node, a line carries the x range its crossings can take
+    // within the node's bands, and the lines are sorted by the lower end of
+    // that range, so that a search stops at the first line that starts
+    // beyond the nearest crossing found; those that start left of the point
+    // but reach it are found through a tree of the upper ends.
+    // Horizontal lines and lines that cannot be read are never listed, since
+    // they are never candidates.
+    struct NodeLine {
+        int16_t XMin = 0, XMax = 0;
+        int32_t Line = 0;
+    };
+    // Node k's lines are NodeLines[NodeStart[k] .. NodeStart[k + 1]); their
+    // tree of upper ends is ReachTree[ReachStart[k] ..), heap-ordered, with
+    // ReachSize[k] leaves (a power of two).
+    std::vector<int32_t> NodeStart;
+    std::vector<NodeLine> NodeLines;
+    std::vector<int32_t> ReachStart;
+    std::vector<int32_t> ReachSize;
+    std::vector<int16_t> ReachTree;
 };
 
 // Decodes the three lumps' bytes; a remainder shorter than a record is
@@ -37,7 +53,8 @@ struct SectorSearchLevel {
 SectorSearchLevel DecodeSectorSearchLevel(const std::vector<uint8_t>& linedefs,
                                           const std::vector<uint8_t>& vertexes,
                                           const std::vector<uint8_t>& sidedefs);
-// Builds the bands; worth it when a level is searched more than a few times.
+// Builds the index; worth it when a level is searched more than a few times.
+// Searches through it return what the scan over every line returns.
 void IndexSectorSearchLevel(SectorSearchLevel& level);
 // The level of the THINGS lump at input entry `thingsLump`, read from the
 // working copy (its position is kept).

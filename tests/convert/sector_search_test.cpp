@@ -146,6 +146,46 @@ TEST(SectorSearch, BandIndexEqualsTheScanOverEveryLine)
     EXPECT_GT(found, 3000);
 }
 
+TEST(SectorSearch, IndexEqualsTheScanOverCrossingDiagonalsAndBandEdges)
+{
+    // Lines from anywhere to anywhere (long, slanted, crossing one another),
+    // ends on band edges and one unit off them, and points there too: the
+    // index's x ranges under its nodes must hold every crossing exactly.
+    std::mt19937 random(11);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto edge = [&] { return static_cast<int16_t>(std::clamp(any(0, 1023) * 64 - 32768 + any(-1, 1), -32768, 32767)); };
+    auto coordinate = [&] { return static_cast<int16_t>(any(-32768, 32767)); };
+    std::vector<Line> lines;
+    for (int k = 0; k < 2000; k++) {
+        int16_t y1 = k % 2 ? edge() : coordinate(), y2 = k % 3 ? edge() : coordinate();
+        int16_t x1 = static_cast<int16_t>(k % 5 == 0 ? any(-4, 4) * 1000 : coordinate());
+        int16_t x2 = k % 4 == 0 ? x1 : coordinate();
+        lines.push_back({x1, y1, x2, y2, static_cast<int16_t>(k % 60), static_cast<int16_t>(k % 9 ? k % 30 : -1)});
+    }
+    // Shallow lines: their crossing moves far from one row to the next.
+    for (int k = 0; k < 500; k++) {
+        int16_t y1 = edge(), x1 = coordinate();
+        int16_t y2 = static_cast<int16_t>(std::clamp(y1 + any(-200, 200), -32768, 32767));
+        lines.push_back({x1, y1, static_cast<int16_t>(any(-32768, 32767)), y2, static_cast<int16_t>(k % 60), 3});
+    }
+    SectorSearchLevel level = Lines(lines);
+    IndexSectorSearchLevel(level);
+    for (int k = 0; k < 12000; k++) {
+        const Line& l = lines[static_cast<size_t>(any(0, static_cast<int>(lines.size()) - 1))];
+        int16_t y = k % 3 == 0 ? l.y1 : k % 3 == 1 ? edge() : coordinate();
+        int16_t x = k % 4 == 0 ? l.x1 : k % 4 == 1 ? static_cast<int16_t>(any(-4, 4) * 1000) : coordinate();
+        if (k % 2 == 0 && l.y1 != l.y2) {
+            // Just west of the line's own crossing, on a row at a band's
+            // edge or an end of the line.
+            int lo = std::min(l.y1, l.y2), hi = std::max(l.y1, l.y2) - 1;
+            y = static_cast<int16_t>(k % 6 == 0 ? lo : k % 6 == 2 ? hi : std::clamp<int>(edge(), lo, hi));
+            int64_t cx = l.x1 + int64_t{l.x2 - l.x1} * (y - l.y1) / (l.y2 - l.y1);
+            x = static_cast<int16_t>(std::max<int64_t>(cx - any(0, 2), -32768));
+        }
+        ASSERT_EQ(FindSectorIn(level, x, y), FindSectorByScan(level, x, y)) << x << "," << y;
+    }
+}
+
 TEST(SectorSearch, DamagedIndicesNeverReadOutsideTheirLumps)
 {
     Bytes vertexes = VertexesLump({{100, 0}, {100, 200}, {200, 0}, {200, 200}});
