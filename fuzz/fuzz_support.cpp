@@ -141,7 +141,7 @@ void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
 
 FuzzOptions ChooseOptions(uint8_t control)
 {
-    static const char* const groups[] = {"-akm", "-1s", "-k", "", "-s"};
+    static const char* const groups[] = {"-akm", "-1sb", "-k", "", "-s"};
     const char* group = groups[(control & 0x07) % 5];
     FuzzOptions o;
     if (*group != '\0')

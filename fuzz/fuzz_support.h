@@ -21,7 +21,7 @@ struct FuzzOptions {
 };
 
 // The options a control byte chooses: one of a spread of option groups
-// ('-akm', '-1s', '-k', none, '-s') by the low three bits, a report file by
+// ('-akm', '-1sb', '-k', none, '-s') by the low three bits, a report file by
 // 0x08, HERETIC by 0x10 and a terminal with the full-screen display by 0x20.
 FuzzOptions ChooseOptions(uint8_t control);
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(script);
 
     // The first byte of a conversion seed chooses the options (low three
-    // bits: '-akm', '-1s', '-k', none, '-s'; 0x08 a report; 0x10 HERETIC;
+    // bits: '-akm', '-1sb', '-k', none, '-s'; 0x08 a report; 0x10 HERETIC;
     // 0x20 the full-screen display), the second a failing file operation.
     Bytes levels = SmallLevelsWad();
     WadBuilder mixed;
@@ -98,7 +98,7 @@ int main(int argc, char** argv)
 
     Seed(convert, "levels-plain", {0x03, 0}, levels);
     Seed(convert, "levels-akm-report-screen", {0x28, 0}, levels);
-    Seed(convert, "levels-1s-report", {0x09, 0}, levels);
+    Seed(convert, "levels-1sb-report", {0x09, 0}, levels);
     Seed(convert, "mixed-k-report", {0x0A, 0}, mixed.Build());
     Seed(convert, "heretic-s-screen", {0x34, 0}, heretic.Build());
     Seed(convert, "empty", {0x03, 0}, WadBuilder().Build("IWAD"));
@@ -106,8 +106,10 @@ int main(int argc, char** argv)
     Seed(convert, "levels-short-write", {0x0C, 0x80 | 0x2A}, levels);
     if (argc > 3 && std::filesystem::exists(argv[3])) {
         Bytes level = SmallestLevel(argv[3]);
-        if (!level.empty())
+        if (!level.empty()) {
             Seed(convert, "iwad-level-akm-report-screen", {0x28, 0}, level);
+            Seed(convert, "iwad-level-1sb-report", {0x09, 0}, level);
+        }
     }
 
     // Script seeds: the first byte chooses the options as above.

@@ -196,7 +196,8 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
 }
 
 SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                                   const std::vector<MapSidedef>& sides, SourceGameKind game)
+                                   const std::vector<MapSidedef>& sides, SourceGameKind game,
+                                   std::array<bool, 256>* levelTags)
 {
     SectorScriptPlan plan;
     size_t n = sectors.size();
@@ -207,6 +208,8 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
 
     LineTags lineTags = TagsOfLines(sectors, lines, sides);
     std::array<bool, 256> used{};
+    if (levelTags)
+        used = *levelTags;
     used[0] = true;
     for (const DoomLinedef& d : lines)
         used[static_cast<size_t>(d.Tag & 0xFF)] = true;
@@ -261,6 +264,8 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
             int32_t newTag = 0;
             if (tag < 256) {
                 used[tag] = true;
+                if (levelTags)
+                    (*levelTags)[tag] = true;
                 newTag = static_cast<int32_t>(tag);
             }
             fresh.push_back({newTag, e, s, 0});

@@ -9,6 +9,7 @@
 #include "driver/settings.h"
 #include "wad/map_records.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,5 +77,10 @@ struct SectorScriptPlan {
 // byte). A sector whose tag lines use and others share with another effect,
 // whose used tag is above 255, or for whose effect no tag is left, is
 // listed in Unscripted.
+//
+// `levelTags`, when given, holds the tags 0-255 that other parts of the
+// conversion use or have handed out for the level (the renumbering of
+// tags above 255): new tags avoid them too and are marked there as taken.
 SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                                   const std::vector<MapSidedef>& sides, SourceGameKind game);
+                                   const std::vector<MapSidedef>& sides, SourceGameKind game,
+                                   std::array<bool, 256>* levelTags = nullptr);

@@ -222,6 +222,19 @@ TEST(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
     EXPECT_EQ(Calls(plan), (std::vector<std::vector<Call>>{{{-1, {10465}}, {12, {1, 16, 150}}}}));
 }
 
+TEST(SectorScripts, NewTagsAvoidAndTakeTheTagsOfTheLevelsOwnPlan)
+{
+    // The level's tag plan has 1 and 2 taken (say, renumbered tags); the
+    // effect takes 3 and marks it there.
+    Row r = MakeRow({S(2, 0, 200), S(0, 0, 100)});
+    std::array<bool, 256> levelTags{};
+    levelTags[1] = levelTags[2] = true;
+    PlanSectorScripts(r.sectors, r.lines, r.sides, Doom, &levelTags);
+    EXPECT_EQ(r.sectors[0].Tag, 3);
+    EXPECT_TRUE(levelTags[3]);
+    EXPECT_FALSE(levelTags[4]);
+}
+
 TEST(SectorScripts, EffectsBeyondTheLastFreeTagAreListed)
 {
     // 254 tags taken by lines leave tag 255 for the first of two effects.
