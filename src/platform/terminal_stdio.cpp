@@ -1,7 +1,9 @@
-// The process's own terminal. Plain lines go to standard output as they
-// come; the status display is drawn on the terminal's alternate screen, so
-// that the user's screen comes back untouched when it closes; keys are read
-// from standard input without echo from the moment the display is up.
+// The process's own terminal. Plain lines go to standard output, gathered
+// and written in pieces (once 30 ms have passed since the last write, and
+// whenever anything else is shown or the run ends); the status display is
+// drawn on the terminal's alternate screen, so that the user's screen
+// comes back untouched when it closes; keys are read from standard input
+// without echo from the moment the display is up.
 //
 // Whatever ends the run (its normal end, a failure, Ctrl-C, a termination
 // signal) the terminal is given back: normal screen, cursor shown, the
@@ -11,6 +13,7 @@
 #include "platform/screen_painter.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -185,20 +188,28 @@ public:
     {
         // Console line ends are CR LF. A terminal that turns LF into CR LF
         // itself (and a file or a pipe) gets LF alone.
-        if (!NeedsCarriageReturn()) {
-            std::string out;
-            out.reserve(text.size());
+        if (CarriageReturns == Unknown)
+            CarriageReturns = NeedsCarriageReturn() ? Kept : Dropped;
+        if (CarriageReturns == Dropped) {
             for (size_t i = 0; i < text.size(); i++)
                 if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-                    out.push_back(text[i]);
-            WriteAll(STDOUT_FILENO, out);
+                    pending_.push_back(text[i]);
         } else {
-            WriteAll(STDOUT_FILENO, text.data(), text.size());
+            pending_.append(text);
+        }
+        // Gathered, and written when enough has come or some time has
+        // passed since the last write: a run lists thousands of problem
+        // lines in a fraction of a second.
+        auto now = std::chrono::steady_clock::now();
+        if (pending_.size() >= PendingLimit || now - lastWrite_ >= PendingTime) {
+            lastWrite_ = now;
+            WritePending();
         }
     }
 
     void WriteError(std::string_view line) override
     {
+        WritePending();
         std::string out(line);
         out += '\n';
         WriteAll(STDERR_FILENO, out);
@@ -206,6 +217,7 @@ public:
 
     bool BeginScreen() override
     {
+        WritePending();
         if (DisplayEntered)
             return true;
         if (!DisplayPossible())
@@ -248,6 +260,7 @@ public:
 
     void EndScreen() override
     {
+        WritePending();
         if (DisplayEntered) {
             WriteAll(STDOUT_FILENO, LeaveDisplay, sizeof LeaveDisplay - 1);
             DisplayEntered = 0;
@@ -265,6 +278,7 @@ public:
 
     void WaitForKey() override
     {
+        WritePending();
         if (!isatty(STDIN_FILENO)) {
             // A file or a pipe: one byte, or the end of input, ends the wait.
             ReadByte(-1);
@@ -279,7 +293,19 @@ public:
 
     void Restore() override { EndScreen(); }
 
+    ~StdioTerminal() override { WritePending(); }
+
 private:
+    static constexpr size_t PendingLimit = 64 * 1024;
+    static constexpr std::chrono::milliseconds PendingTime{30};
+    enum { Unknown, Kept, Dropped } CarriageReturns = Unknown;
+
+    void WritePending()
+    {
+        WriteAll(STDOUT_FILENO, pending_);
+        pending_.clear();
+    }
+
     static bool NeedsCarriageReturn()
     {
         struct termios mode {};
@@ -355,6 +381,10 @@ private:
     }
 
     ScreenPainter painter_;
+    // Plain text not written yet; Restore, on every way out of a run, and
+    // everything else that writes to the terminal write it first.
+    std::string pending_;
+    std::chrono::steady_clock::time_point lastWrite_{};
     std::vector<uint8_t> lastCells_;
     int lastColumns_ = 0;
     int lastRows_ = 0;
