@@ -160,14 +160,22 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
     case 2: case 4: case 13: return Strobe(l, d, StrobeFastDark);
     case 3: case 12: return Strobe(l, d, StrobeSlowDark);
     case 8: {
-        // DOOM's glow moves 8 levels a tic; Light_Glow's step is the
-        // distance from the current level to the upper one divided by its
-        // tics, so the glow starts at the dark end.
-        int32_t tics = (l - d) / 8;
-        if (tics < 1)
+        // DOOM's glow moves 8 levels a tic from its own level down and
+        // turns one step before it would reach either end: it runs between
+        // 8 below its own level and the lowest level of its steps that
+        // stays above the darkest neighbour. A glow of one or two steps
+        // stands still. Light_Glow's step is the distance from the current
+        // level to the upper one divided by its tics, so the glow starts at
+        // its lower level.
+        int32_t steps = (l - d + 7) / 8;
+        if (steps < 2)
             return {};
-        SectorEffect e = LightEffect(LightGlow, {l, d, tics});
-        e.StartLight = d;
+        int32_t upper = l - 8;
+        int32_t lower = l - 8 * (steps - 1);
+        if (steps == 2)
+            return LightEffect(LightChangeToValue, {upper});
+        SectorEffect e = LightEffect(LightGlow, {upper, lower, steps - 2});
+        e.StartLight = lower;
         return e;
     }
     case 17: {

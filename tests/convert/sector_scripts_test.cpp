@@ -27,8 +27,12 @@ TEST(SectorScripts, EffectsOfTheSectorSpecials)
         {13, Doom, 160, 96, 116, {160, 96, 4, 14}},
         {3, Doom, 255, 0, 116, {255, 0, 4, 34}},          // strobe 5/35
         {12, Heretic, 144, 112, 116, {144, 112, 4, 34}},
-        {8, Doom, 200, 100, 114, {200, 100, 12}, 100},    // glow, 8 levels a tic from the dark end
-        {8, Doom, 200, 193, 0, {}},                       // less than one step: steady
+        {8, Doom, 200, 96, 114, {192, 104, 11}, 104},     // glow, 8 levels a tic, 8 short of each end
+        {8, Doom, 200, 100, 114, {192, 104, 11}, 104},    // ... as far down as its steps stay above 100
+        {8, Doom, 200, 183, 114, {192, 184, 1}, 184},
+        {8, Doom, 200, 184, 112, {192}},                  // two steps: DOOM's glow stands at 192
+        {8, Doom, 200, 191, 112, {192}},
+        {8, Doom, 200, 192, 0, {}},                       // one step: it stays at its own level
         {17, Doom, 200, 100, 115, {200, 152}},            // fire flicker: 48 below
         {17, Doom, 200, 170, 115, {200, 186}},            // ... never under darkest + 16
         {17, Doom, 200, 200, 115, {216, 200}},            // no darker neighbour: up to 16 above
@@ -186,7 +190,7 @@ TEST(SectorScripts, OwnTagsAreKeptWhereEveryoneWithTheTagHasTheEffect)
     EXPECT_EQ(plan.Lights, 3);
     auto scripts = Calls(plan);
     ASSERT_EQ(scripts.size(), 1u);
-    EXPECT_EQ(scripts[0], (std::vector<Call>{{112, {7, 96}}, {114, {7, 200, 96, 13}}, {116, {1, 200, 96, 4, 14}}}));
+    EXPECT_EQ(scripts[0], (std::vector<Call>{{112, {7, 104}}, {114, {7, 192, 104, 11}}, {116, {1, 200, 96, 4, 14}}}));
 }
 
 TEST(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)

@@ -27,7 +27,7 @@ void CopyHexenScripts()
 
 // MAP01 of DOOM 2: room A (x 0-256, light 192, a fast strobe), a door
 // sector (x 256-288, open, light 96, closes after 30 seconds) and room B
-// (x 288-544, light 96), all 128 high, the player in room A.
+// (x 288-544, light 200, a glow), all 128 high, the player in room A.
 Bytes StrobeAndDoorLevel()
 {
     std::vector<MapVertex> v = {{0, 0}, {0, 256}, {256, 256}, {256, 0}, {288, 256}, {288, 0}, {544, 256}, {544, 0}};
@@ -44,10 +44,11 @@ Bytes StrobeAndDoorLevel()
         {6, 7, 1, 0, 0, 10, -1}, {7, 5, 1, 0, 0, 11, -1},
     };
     std::vector<MapSector> sectors = {Sector(0, 128, "FLOOR0_1", "CEIL1_1", 2), Sector(0, 128, "FLOOR0_1", "CEIL1_1", 10),
-                                      Sector(0, 128)};
+                                      Sector(0, 128, "FLOOR0_1", "CEIL1_1", 8)};
     sectors[0].LightLevel = 192;
     sectors[1].LightLevel = 96;
-    sectors[2].LightLevel = 96;
+    sectors[2].LightLevel = 200;
+    sectors[2].Special = 8;
     Bytes things = ThingsLump({{64, 128, 0, 1, 7}});
     return WadBuilder()
         .Level("MAP01", things, LinedefsLump(lines), SidedefsLump(sides), VertexesLump(v), SectorsLump(sectors))
@@ -96,12 +97,13 @@ bool SourceDefect(const std::string& fault, const std::string& wad)
 
 } // namespace
 
-// A fast strobe and a door that closes after 30 seconds, converted with -b
-// and played in chocolate-hexen; the demo saves the game six times (slots
-// 0-5), and the saved sectors show the strobe switching between its two
-// levels once the OPEN script runs (tic 35) and the door closed after tic
-// 1050, not before. Without -b nothing moves: the control run.
-TEST(HexenEngineBehavior, StrobeLightAndThirtySecondDoorRunInChocolateHexen)
+// A fast strobe, a glow and a door that closes after 30 seconds, converted
+// with -b and played in chocolate-hexen; the demo saves the game six times
+// (slots 0-5), and the saved sectors show the strobe switching between its
+// two levels and the glow moving once the OPEN script runs (tic 35), and
+// the door closed after tic 1050, not before. Without -b nothing moves: the
+// control run.
+TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
 {
     REQUIRE_TOOL(chocolate, EngineProgram(HexenEngine::ChocolateHexen));
     REQUIRE_TOOL(glbsp, "glbsp");
@@ -121,6 +123,15 @@ TEST(HexenEngineBehavior, StrobeLightAndThirtySecondDoorRunInChocolateHexen)
     // 15 tics), and so on.
     const int saveTics[6] = {20, 40, 48, 57, 1000, 1200};
     const int strobeLight[6] = {192, 96, 96, 192, 96, 96};
+    // The glow (own level 200, darkest neighbour 96) runs as DOOM's does
+    // between 192 and 104, 8 levels a tic: set to 104 on tic 35, up to 192
+    // on tic 46, down to 104 on tic 57, and so on.
+    auto glowLight = [](int tic) {
+        if (tic < 35)
+            return 200;
+        int phase = (tic - 35) % 22;
+        return phase <= 11 ? 104 + 8 * phase : 192 - 8 * (phase - 11);
+    };
     HexenDemo demo;
     for (int slot = 0, tic = 1; slot < 6; tic++) {
         if (tic == saveTics[slot])
@@ -147,10 +158,11 @@ TEST(HexenEngineBehavior, StrobeLightAndThirtySecondDoorRunInChocolateHexen)
             int32_t time = -1;
             std::vector<SavedSector> s = SavedSectors(it->second, 3, time);
             ASSERT_EQ(s.size(), 3u);
-            std::printf("[ hexen ] %s, save at tic %d (level time %d): strobe light %d, door ceiling %d\n",
-                        scripted ? "-b" : "no -b", saveTics[slot], time, s[0].light, s[1].ceiling);
+            std::printf("[ hexen ] %s, save at tic %d (level time %d): strobe light %d, glow light %d, door ceiling %d\n",
+                        scripted ? "-b" : "no -b", saveTics[slot], time, s[0].light, s[2].light, s[1].ceiling);
+            EXPECT_EQ(time, saveTics[slot]);
             EXPECT_EQ(s[1].floor, 0);
-            EXPECT_EQ(s[2].light, 96);
+            EXPECT_EQ(s[2].light, scripted ? glowLight(saveTics[slot]) : 200);
             if (saveTics[slot] < 1000)
                 strobe.insert(s[0].light);
             EXPECT_EQ(s[0].light, scripted ? strobeLight[slot] : 192);
