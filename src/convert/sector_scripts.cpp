@@ -262,10 +262,11 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
     // One new tag per effect, in the order of the sectors.
     std::sort(untagged.begin(), untagged.end());
     std::vector<TaggedEffect> fresh;
+    std::map<SectorEffect, size_t> freshIndex;
     for (int32_t s : untagged) {
         const SectorEffect& e = effects[static_cast<size_t>(s)];
-        auto it = std::find_if(fresh.begin(), fresh.end(), [&](const TaggedEffect& t) { return t.Effect == e; });
-        if (it == fresh.end()) {
+        auto found = freshIndex.find(e);
+        if (found == freshIndex.end()) {
             size_t tag = 1;
             while (tag < 256 && used[tag])
                 tag++;
@@ -276,9 +277,10 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
                     (*levelTags)[tag] = true;
                 newTag = static_cast<int32_t>(tag);
             }
+            found = freshIndex.emplace(e, fresh.size()).first;
             fresh.push_back({newTag, e, s, 0});
-            it = fresh.end() - 1;
         }
+        TaggedEffect* it = &fresh[found->second];
         if (it->Tag == 0) {
             plan.Unscripted.push_back({s, sectors[static_cast<size_t>(s)].Special, "no free tag"});
             continue;
