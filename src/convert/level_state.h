@@ -29,6 +29,8 @@ struct LevelState {
     std::vector<TeleportDestination> TeleportDestinations;
     // The last thing ID handed out; TIDs run on through all levels and files.
     int16_t NextTid = 0;
+    // Texture definitions, flats or sprites were copied into the output.
+    bool CopiedGameResources = false;
 
     // With -b: the BEHAVIOR lump that the level's sector conversion
     // planned (empty: the empty lump) and how many sectors its scripts

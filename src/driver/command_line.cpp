@@ -20,7 +20,7 @@ static const char* const UsageLines[] = {
     "    -a : adjust low sector heights        -k : allow for key doors",
     "    -s : split up multiple levels         -1 : start levels at MAP01",
     "    -b : use alternate BEHAVIOR's lump   -m(scd123): add the mega weapons",
-    "                                                s : Single Player mode",
+    "    -l : write the levels only                  s : Single Player mode",
     "                                                c : CoOp Mode",
     "    type : what game is the original wad for    d : Deathmatch",
     "            D or DOOM    : DOOM/UDOOM/DOOM 2    1 : Easy Skill Levels (1-2)",
@@ -110,6 +110,7 @@ static void ReadOptionGroup(const std::string& group)
         case 'B': Settings.AlternateBehavior = true; break;
         case 'S': Settings.SplitLevels = true; break;
         case '1': Settings.StartAtMap01 = true; break;
+        case 'L': Settings.LevelsOnly = true; break;
         case 'M':
             Settings.AddMegaWeapons = true;
             if (i + 1 < s.size() && s[i + 1] == '(') {

@@ -104,6 +104,8 @@ static void MainSequence(const std::vector<std::string>& args)
     }
     CloseInputWad();
     DeleteWorkingCopy();
+    if (Level.CopiedGameResources)
+        ConsoleWriteLine("Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.");
 }
 
 int RunQuillMap(const std::vector<std::string>& args, const Host& host)

@@ -16,6 +16,9 @@ struct RunSettings {
     bool AdjustLowSectors = false;
     bool SplitLevels = false;
     bool AlternateBehavior = false;
+    // '-l': only the levels are written; every lump outside a level (texture
+    // definitions, flats, sprites, music...) is left out.
+    bool LevelsOnly = false;
 
     // The names as the program computes, shows and reports them: upper case,
     // 8.3 name parts.

@@ -87,6 +87,86 @@ TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
     EXPECT_EQ(Status.TotalProblems, 7);
 }
 
+// A PWAD with texture definitions, flats, sprites and other lumps around
+// and between its two levels.
+WadBuilder PwadWithResources()
+{
+    WadBuilder wad;
+    wad.Lump("PNAMES", {1}).Lump("TEXTURE1", {2}).Lump("F_START").Lump("MYFLAT", Bytes(4096, 3)).Lump("F_END");
+    wad.Level("E1M1", ThingsLump({{0, 0, 0, 1, 7}}), {}, {}, {}, SectorsLump({Sector(0, 8)}));
+    wad.Lump("D_E1M1", {4}).Lump("S_START").Lump("TROOA1", {5}).Lump("S_END");
+    wad.Level("E1M2").Lump("DEHACKED", {6});
+    return wad;
+}
+
+const char* const ResourceLine = "Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.";
+
+TEST(LevelsOnly, WritesTheLevelLumpsAsTheyAreWrittenWithoutIt)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult whole = Convert(PwadWithResources());
+    ASSERT_EQ(whole.code, 0) << whole.errors;
+    ParsedWad all = ParseWad(ReadFileBytes("OUT.WAD"));
+    const std::string wholeReport = ReportText();
+    RunResult levels = Convert(PwadWithResources(), {"-l"});
+    ASSERT_EQ(levels.code, 0) << levels.errors;
+    ParsedWad only = ParseWad(ReadFileBytes("OUT.WAD"));
+    ExpectOutputLayout(only);
+
+    // The levels' lumps, from each marker to its BEHAVIOR, in order and
+    // byte for byte as without -l; nothing else.
+    std::vector<Bytes> expected;
+    std::vector<std::string> names;
+    for (int first : {all.Find("MAP01"), all.Find("MAP02")}) {
+        ASSERT_GE(first, 0);
+        for (size_t i = static_cast<size_t>(first); i < static_cast<size_t>(first) + 12; i++) {
+            names.push_back(all.Names()[i]);
+            expected.push_back(all.Data(i));
+        }
+    }
+    EXPECT_EQ(only.Names(), names);
+    for (size_t i = 0; i < expected.size() && i < only.entries.size(); i++)
+        EXPECT_EQ(only.Data(i), expected[i]) << names[i];
+    // Left out as asked: no problem spot, the same report.
+    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(ReportText(), wholeReport);
+    EXPECT_EQ(levels.text.find("Skipping"), std::string::npos);
+    // The line about copied resources comes once, only when they were copied.
+    size_t line = whole.text.find(ResourceLine);
+    EXPECT_NE(line, std::string::npos);
+    EXPECT_EQ(whole.text.find(ResourceLine, line + 1), std::string::npos);
+    EXPECT_EQ(levels.text.find(ResourceLine), std::string::npos);
+}
+
+TEST(LevelsOnly, SplitModeLeavesOutsideLumpsOutWithoutProblems)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(PwadWithResources(), {"-sl"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    for (const char* file : {"OUT01.WAD", "OUT02.WAD"}) {
+        ParsedWad w = ParseWad(ReadFileBytes(file));
+        ExpectOutputLayout(w);
+        EXPECT_EQ(w.entries.size(), 12u) << file;
+    }
+    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(r.text.find("outside a level"), std::string::npos);
+}
+
+TEST(LevelsOnly, NoResourceLineWhenNoneWereCopied)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    RunResult r = Convert(WadBuilder().Lump("D_E1M1", {1}).Level("E1M1").Lump("DEHACKED", {2}));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.text.find(ResourceLine), std::string::npos);
+    // In split mode the resources outside levels are not copied at all.
+    r = Convert(PwadWithResources(), {"-s"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(r.text.find(ResourceLine), std::string::npos);
+}
+
 TEST(LevelClose, SplitModeFinishesALevelWithoutBlockmap)
 {
     TempDir dir;

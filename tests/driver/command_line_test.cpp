@@ -60,6 +60,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"D", "verylongname.wadfile", "t", "-a"}, false, false, false, false, false, false, 0,
                   "VERYLONG.WAD", "T", "-A"}));
 
+TEST(CommandLine, LevelsOnlyOption)
+{
+    CaptureTerminal terminal;
+    Host host{nullptr, &terminal, nullptr};
+    SetCurrentHost(host);
+    for (const char* group : {"-l", "-L", "-akl", "-m(s)l"}) {
+        ResetSettings();
+        ParseCommandLine({group, "D", "a", "b"});
+        EXPECT_TRUE(Settings.LevelsOnly) << group;
+    }
+    ResetSettings();
+    ParseCommandLine({"-ak", "D", "a", "b"});
+    EXPECT_FALSE(Settings.LevelsOnly);
+    // A mega-piece list ends at its ")"; an "l" inside it is no option.
+    ResetSettings();
+    ParseCommandLine({"-m(l)", "D", "a", "b"});
+    EXPECT_FALSE(Settings.LevelsOnly);
+}
+
 TEST(CommandLine, UnacceptableLinesShowTheUsage)
 {
     for (const std::vector<std::string>& args :
@@ -69,6 +88,8 @@ TEST(CommandLine, UnacceptableLinesShowTheUsage)
         EXPECT_EQ(r.code, 1);
         EXPECT_NE(r.text.find("Usuage: QUILLMAP [options] <type> <source_wad> <target_mask> [report_file]\r\n\r\n"
                               " options       switches that effect the conversion\r\n"),
+                  std::string::npos);
+        EXPECT_NE(r.text.find("\r\n    -l : write the levels only                  s : Single Player mode\r\n"),
                   std::string::npos);
         EXPECT_NE(r.text.find("\r\n example: QUILLMAP -akm(d)1 DOOM MYWAD.WAD NEWWAD.WAD PROBS.TXT\r\n\r\n\r\n"),
                   std::string::npos);
