@@ -1,7 +1,7 @@
 // The scripts that -b writes, run by a real Hexen engine: a strobe sector's
-// light changes over the first seconds of play and a door closes after 30
-// seconds, as chocolate-hexen's save games show; and every freedoom level
-// converted with -b plays in chocolate-hexen and dsda-doom.
+// light changes over the first seconds of play, a glow moves and a door
+// closes after 30 seconds, as chocolate-hexen's save games show; and every
+// freedoom level converted with -b plays in chocolate-hexen and dsda-doom.
 //
 // Run alone with: ctest --test-dir build -R HexenEngineBehavior
 #include "realtools/hexen_engine.h"
@@ -79,15 +79,19 @@ std::vector<SavedSector> SavedSectors(const Bytes& save, size_t count, int32_t& 
 // dsda-doom warns about a linedef flagged two-sided without a second
 // sidedef (freedoom1's E3M7 has one). The converter keeps flags and sides
 // as the source has them, so that warning is the source level's own when
-// the converted linedef is such a line.
-bool SourceDefect(const std::string& fault, const std::string& wad)
+// the converted linedef of the map played is such a line.
+bool SourceDefect(const std::string& fault, const std::string& wad, int map)
 {
     const std::string before = "P_LoadLineDefs: linedef ", after = " has two-sided flag set, but no second sidedef";
     size_t at = fault.find(before);
     if (at == std::string::npos || fault.find(after) == std::string::npos)
         return false;
     size_t k = std::stoul(fault.substr(at + before.size()));
-    Bytes lines = ParseWad(ReadFileBytes(wad)).Data("LINEDEFS");
+    ParsedWad w = ParseWad(ReadFileBytes(wad));
+    const int marker = w.Find(std::string("MAP") + (map < 10 ? "0" : "") + std::to_string(map));
+    if (marker < 0)
+        return false;
+    Bytes lines = w.Data("LINEDEFS", static_cast<size_t>(marker));
     if ((k + 1) * HexenLinedefSize > lines.size())
         return false;
     HexenLinedef h;
@@ -174,10 +178,10 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
     }
 }
 
-// Every level of freedoom1 and freedoom2, converted with the Hexen scripts
-// and -b, one PWAD per level (so only the level lumps), plays in both
-// engines with no error or warning for three seconds: the OPEN scripts
-// run on tic 35 and start every light effect.
+// Every level of freedoom1 and freedoom2, converted with the Hexen scripts,
+// -b and the levels-only option, plays in both engines with no error or
+// warning for three seconds: the OPEN scripts run on tic 35 and start every
+// light effect.
 TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
 {
     REQUIRE_TOOL(chocolate, EngineProgram(HexenEngine::ChocolateHexen));
@@ -191,22 +195,22 @@ TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
     std::vector<std::string> what;
     int scripted = 0;
     for (const char* source : {Freedoom1Wad, Freedoom2Wad}) {
-        const std::string mask = source == std::string(Freedoom1Wad) ? "F1L" : "F2L";
-        RunResult r = RunProgram({"-aksb", "DOOM", source, mask});
+        const std::string name = source == std::string(Freedoom1Wad) ? "F1" : "F2";
+        RunResult r = RunProgram({"-aklb", "DOOM", source, name});
         ASSERT_EQ(r.code, 0) << r.errors;
-        for (int k = 1;; k++) {
-            const std::string file = dir / (mask + (k < 10 ? "0" : "") + std::to_string(k) + ".WAD");
-            if (!fs::exists(file))
-                break;
-            ParsedWad w = ParseWad(ReadFileBytes(file));
-            scripted += w.Data("BEHAVIOR").size() > 16;
-            const std::string marker = LumpNameToStr(w.entries.at(0).Name);
+        const std::string file = dir / (name + ".WAD");
+        ParsedWad w = ParseWad(ReadFileBytes(file));
+        for (size_t k = 0; k < w.entries.size(); k++) {
+            const std::string marker = LumpNameToStr(w.entries[k].Name);
+            if (marker.rfind("MAP", 0) != 0)
+                continue;
+            scripted += w.Data("BEHAVIOR", k).size() > 16;
             HexenDemo demo;
             demo.map = std::stoi(marker.substr(3));
             demo.Idle(105);
             for (HexenEngine e : {HexenEngine::ChocolateHexen, HexenEngine::DsdaDoom}) {
                 jobs.push_back({e, e == HexenEngine::ChocolateHexen ? chocolate : dsda, {file}, demo});
-                what.push_back(std::string(EngineProgram(e)) + " " + fs::path(file).filename().string() + " " + marker);
+                what.push_back(std::string(EngineProgram(e)) + " " + name + " " + marker);
             }
         }
     }
@@ -217,7 +221,7 @@ TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
     for (size_t k = 0; k < plays.size(); k++) {
         std::vector<std::string> faults;
         for (const std::string& f : plays[k].faults)
-            if (!SourceDefect(f, jobs[k].pwads[0]))
+            if (!SourceDefect(f, jobs[k].pwads[0], jobs[k].demo.map))
                 faults.push_back(f);
         EXPECT_TRUE(plays[k].playedToEnd && !plays[k].run.timedOut && faults.empty())
             << what[k] << "\n" << plays[k].Describe();
