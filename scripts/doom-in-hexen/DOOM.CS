@@ -31,6 +31,24 @@ DEFAULTTEXTURE = STARTAN3
 DEFAULTFLAT = FLOOR0_1
 DEFAULTTHING = 23
 
+# The locks of the doors that -k makes locked. In Hexen-format DOOM maps
+# dsda-doom and GZDoom read lock 130 as "the blue card or skull", 131 as
+# yellow and 129 as red (Hexen's own key numbers 3, 2 and 11 mean other
+# keys there).
+BLUELOCK = 130
+YELLOWLOCK = 131
+REDLOCK = 129
+
+# Sectors that hurt (DOOM specials 4, 5, 7, 11, 16) and special 15 keep the
+# floor flats mapped above: '-' says so. Hexen's lava and ice flats, which
+# the converter puts there otherwise, are not in a DOOM IWAD.
+DAMAGEFLOOR = -
+ICEFLOOR = -
+
+# Hexen's mega weapon pieces (-m) are other things in DOOM: type 13 is a red
+# keycard, 16 a Cyberdemon. -m is ignored with this script.
+MEGAPIECES = NO
+
 [TEXTURES]
 
 # '-' marks a sidedef part without texture.

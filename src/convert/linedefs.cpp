@@ -7,6 +7,7 @@
 #include "convert/linedef_types.h"
 #include "driver/report.h"
 #include "driver/settings.h"
+#include "script/conversion_script.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
 
@@ -35,6 +36,20 @@ struct LinedefPass {
 };
 
 LinedefPass Pass;
+
+// The lock a door that -k makes locked asks for, by the colour of its DOOM
+// key (Heretic's green doors 28 and 33 are the red ones): the script's, or
+// Hexen's keys 3, 2 and 11.
+uint8_t KeyDoorLock(int16_t special)
+{
+    switch (special) {
+    case 26:
+    case 32: return Script.BlueLock;
+    case 27:
+    case 34: return Script.YellowLock;
+    default: return Script.RedLock;
+    }
+}
 
 uint8_t LowByte(int32_t v)
 {
@@ -175,7 +190,7 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     h.Args[0] = LowByte(arg1);
     h.Args[1] = row->Arg2;
     h.Args[2] = row->Arg3;
-    h.Args[3] = row->Arg4;
+    h.Args[3] = row->When == KeyDoors::On ? KeyDoorLock(d.Special) : row->Arg4;
     return h;
 }
 

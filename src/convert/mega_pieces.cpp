@@ -30,9 +30,28 @@ bool IsCandidate(int16_t type)
 
 } // namespace
 
+uint16_t MegaPieceThingFlags()
+{
+    return Settings.MegaPieceFlags != 0 ? Settings.MegaPieceFlags : DefaultPieceFlags;
+}
+
+const char* MegaPiecesNeverSpawnLine(uint16_t flags)
+{
+    // Hexen places a thing for a skill bit (0x0001-0x0004), a game mode bit
+    // (0x0100 single, 0x0200 cooperative, 0x0400 deathmatch) and, outside
+    // deathmatch, the bit of the player's class (0x0020-0x0080).
+    if ((flags & 0x0007) == 0)
+        return "Mega pieces without a skill flag never appear in Hexen: add 1, 2 or 3 to -m.";
+    if ((flags & 0x0700) == 0)
+        return "Mega pieces without a game mode never appear in Hexen: add s, c or d to -m.";
+    if ((flags & 0x0300) != 0 && (flags & 0x00E0) == 0)
+        return "Mega pieces without a class flag appear in Hexen's deathmatch only.";
+    return "";
+}
+
 void AddMegaPieces(int32_t n)
 {
-    uint16_t flags = Settings.MegaPieceFlags != 0 ? Settings.MegaPieceFlags : DefaultPieceFlags;
+    uint16_t flags = MegaPieceThingFlags();
     // Records read back from the output once are kept, so that nine times
     // 999 draws over a small lump do not reread the same records.
     std::vector<std::optional<HexenThing>> seen(static_cast<size_t>(n > 0 ? n : 0));

@@ -15,18 +15,25 @@
 #include <algorithm>
 
 // The specials whose effect is seen on the floor keep a visible mark: the
-// damaging floors (4, 5, 7, 11, 16) get a lava flat, 15 gets F_033.
+// damaging floors (4, 5, 7, 11, 16) get the script's damage floor (Hexen's
+// lava X_001 unless it says otherwise), 15 its ice floor (F_033). A script
+// that names "-" keeps the flat it mapped.
 static bool FloorFlatForSpecial(int16_t special, LumpName& flat)
 {
+    const LumpName* floor = nullptr;
     switch (special) {
     case 4:
     case 5:
     case 7:
     case 11:
-    case 16: flat = StrToLumpName("X_001"); return true;
-    case 15: flat = StrToLumpName("F_033"); return true;
+    case 16: floor = &Script.DamageFloor; break;
+    case 15: floor = &Script.IceFloor; break;
     default: return false;
     }
+    if (LumpNameToStr(*floor) == "-")
+        return false;
+    flat = *floor;
+    return true;
 }
 
 template <typename T>

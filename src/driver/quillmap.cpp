@@ -6,6 +6,7 @@
 #include "console/windows.h"
 #include "convert/converters.h"
 #include "convert/level_state.h"
+#include "convert/mega_pieces.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
 #include "driver/run_exit.h"
@@ -92,6 +93,11 @@ static void MainSequence(const std::vector<std::string>& args)
     if (!Settings.SplitLevels)
         CreateOutputWad("");
     LoadConversionScript();
+    // A script for a game other than Hexen can say that Hexen's weapon
+    // pieces mean something else there (DOOM reads 13 as a red keycard).
+    const bool megaPiecesIgnored = Settings.AddMegaWeapons && !Script.MegaPiecesApply;
+    if (megaPiecesIgnored)
+        Settings.AddMegaWeapons = false;
     DispatchLumps();
     // The last level may lack its BLOCKMAP; its file is finished here.
     CloseOpenLevel();
@@ -106,6 +112,10 @@ static void MainSequence(const std::vector<std::string>& args)
     DeleteWorkingCopy();
     if (Level.CopiedGameResources)
         ConsoleWriteLine("Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.");
+    if (megaPiecesIgnored)
+        ConsoleWriteLine("-m ignored: the conversion script says mega pieces do not apply to its game.");
+    else if (Settings.AddMegaWeapons && *MegaPiecesNeverSpawnLine(MegaPieceThingFlags()) != '\0')
+        ConsoleWriteLine(MegaPiecesNeverSpawnLine(MegaPieceThingFlags()));
 }
 
 int RunQuillMap(const std::vector<std::string>& args, const Host& host)

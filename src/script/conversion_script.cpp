@@ -65,6 +65,18 @@ void TakeDefault(const std::string& key, const std::string& value)
         Script.DefaultFlat = StrToLumpName(value);
     else if (key == "DEFAULTTHING")
         Script.DefaultThing = StrToInt(value);
+    else if (key == "BLUELOCK")
+        Script.BlueLock = static_cast<uint8_t>(StrToInt(value));
+    else if (key == "YELLOWLOCK")
+        Script.YellowLock = static_cast<uint8_t>(StrToInt(value));
+    else if (key == "REDLOCK")
+        Script.RedLock = static_cast<uint8_t>(StrToInt(value));
+    else if (key == "DAMAGEFLOOR")
+        Script.DamageFloor = StrToLumpName(value);
+    else if (key == "ICEFLOOR")
+        Script.IceFloor = StrToLumpName(value);
+    else if (key == "MEGAPIECES")
+        Script.MegaPiecesApply = value != "NO";
 }
 
 // Splits the text into lines and takes each one as it comes, so that the

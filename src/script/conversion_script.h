@@ -34,6 +34,20 @@ struct ScriptState {
     LumpName DefaultFlat{};
     int16_t DefaultThing = 0;
 
+    // Locks of the doors that -k makes locked: DOOM's blue (26, 32), yellow
+    // (27, 34) and red (28, 33) doors; Heretic's green doors take RedLock.
+    // The defaults are Hexen keys.
+    uint8_t BlueLock = 3;
+    uint8_t YellowLock = 2;
+    uint8_t RedLock = 11;
+    // The floors of sectors with DOOM's damaging specials (4, 5, 7, 11, 16)
+    // and of special 15; the name "-" keeps the flat the script mapped.
+    LumpName DamageFloor = StrToLumpName("X_001");
+    LumpName IceFloor = StrToLumpName("F_033");
+    // False when the script says Hexen's mega weapon pieces do not belong
+    // in its game ("MEGAPIECES = NO"): -m is then ignored.
+    bool MegaPiecesApply = true;
+
     std::unordered_map<int16_t, size_t> ThingIndex;
     std::unordered_map<uint64_t, size_t> TextureIndex;
     std::unordered_map<uint64_t, size_t> FlatIndex;

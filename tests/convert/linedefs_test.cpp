@@ -102,6 +102,48 @@ TEST(ManualDoors, ShareTheNewTagOfTheirSectorAndWriteItBack)
     EXPECT_NE(after, before);
 }
 
+// -k's locked doors ask for the script's locks by the colour of their DOOM
+// key; without the keys they are Hexen's 3, 2 and 11.
+TEST(KeyDoors, LocksComeFromTheScript)
+{
+    const int16_t specials[] = {26, 27, 28, 32, 33, 34, 1};
+    struct Case {
+        const char* defaults;
+        std::array<int, 7> locks;
+    };
+    const Case cases[] = {
+        {"", {3, 2, 11, 3, 11, 2, 0}},
+        {"BLUELOCK = 130\nYELLOWLOCK = 131\nREDLOCK = 129\n", {130, 131, 129, 130, 129, 131, 0}},
+        {"redlock=4\n", {3, 2, 4, 3, 4, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaults);
+        TempDir dir;
+        WriteScript(std::string("[DEFAULTS]\n") + c.defaults + "[TEXTURES]\n[FLATS]\n[THINGS]\n");
+        std::vector<DoomLinedef> lines;
+        for (int16_t special : specials)
+            lines.push_back(Line(special, 0, 1));
+        ASSERT_EQ(Convert(WadBuilder().Level("MAP01", {}, LinedefsLump(lines), SidedefsLump({Side(0), Side(1)}), {},
+                                               SectorsLump({Tagged(0), Tagged(0)})),
+                          {"-k"})
+                      .code,
+                  0);
+        std::vector<HexenLinedef> out = HexenLines(ParseWad(ReadFileBytes("OUT.WAD")).Data("LINEDEFS"));
+        ASSERT_EQ(out.size(), lines.size());
+        for (size_t k = 0; k < out.size(); k++) {
+            EXPECT_EQ(out[k].Special, k + 1 < out.size() ? 13 : 12) << specials[k];
+            EXPECT_EQ(out[k].Args[3], c.locks[k]) << specials[k];
+        }
+        // Without -k the script's locks play no part.
+        ASSERT_EQ(Convert(WadBuilder().Level("MAP01", {}, LinedefsLump(lines), SidedefsLump({Side(0), Side(1)}), {},
+                                               SectorsLump({Tagged(0), Tagged(0)})))
+                      .code,
+                  0);
+        for (const HexenLinedef& h : HexenLines(ParseWad(ReadFileBytes("OUT.WAD")).Data("LINEDEFS")))
+            EXPECT_EQ(h.Args[3], 0);
+    }
+}
+
 TEST(ManualDoors, NewTagsFollowTheHighestNonNegativeLinedefTag)
 {
     struct Case {

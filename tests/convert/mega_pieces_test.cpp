@@ -188,16 +188,27 @@ TEST(MegaPiecesRun, PlacedInTheConvertedThingsWithMinusM)
         std::vector<std::string> options;
         bool pieces;
         uint16_t flags;
+        const char* defaults; // the script's [DEFAULTS] lines
+        const char* line;     // the console line after the run, if any
     };
     const Case cases[] = {
-        {{}, false, 0},
-        {{"-m"}, true, 0x0707},
-        {{"-m(d)"}, true, 0x04E0},
+        {{}, false, 0, "", nullptr},
+        // Pieces that Hexen never places, or only in deathmatch, are still
+        // written with the flags asked for, and the console says so.
+        {{"-m"}, true, 0x0707, "", "Mega pieces without a class flag appear in Hexen's deathmatch only."},
+        {{"-m(d)"}, true, 0x04E0, "", "Mega pieces without a skill flag never appear in Hexen: add 1, 2 or 3 to -m."},
+        {{"-m(s)"}, true, 0x01E0, "", "Mega pieces without a skill flag never appear in Hexen: add 1, 2 or 3 to -m."},
+        {{"-m(2)"}, true, 0x00E2, "", "Mega pieces without a game mode never appear in Hexen: add s, c or d to -m."},
+        {{"-m(s2)"}, true, 0x01E2, "MEGAPIECES = yes\n", nullptr},
+        // A script for a game where the piece types are other things.
+        {{"-m(s2)"}, false, 0, "MEGAPIECES = no\n",
+         "-m ignored: the conversion script says mega pieces do not apply to its game."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.empty() ? "no options" : c.options[0]);
+        SCOPED_TRACE((c.options.empty() ? "no options" : c.options[0]) + " " + c.defaults);
         TempDir dir;
-        WriteScript("[TEXTURES]\n-=-\n[FLATS]\n[THINGS]\n1=1\n14=14\n2001=82\n2002=8004\n3004=3004\n");
+        WriteScript(std::string("[DEFAULTS]\n") + c.defaults +
+                    "[TEXTURES]\n-=-\n[FLATS]\n[THINGS]\n1=1\n14=14\n2001=82\n2002=8004\n3004=3004\n");
         std::vector<DoomThing> things = {{10, 20, 90, 2001, 7},  {30, 40, 0, 3004, 7}, {50, 60, 180, 2002, 7},
                                          {70, 80, 0, 14, 7},     {11, 12, 0, 2001, 4}, {13, 14, 45, 2002, 1},
                                          {15, 16, 270, 1, 7}};
@@ -245,6 +256,15 @@ TEST(MegaPiecesRun, PlacedInTheConvertedThingsWithMinusM)
         }
         EXPECT_EQ(problems, expected);
         EXPECT_EQ(Status.TotalProblems, c.pieces ? 14 : 0);
+        for (const char* line : {"Mega pieces", "-m ignored"}) {
+            size_t at = r.text.find(line);
+            if (c.line != nullptr && std::string(c.line).rfind(line, 0) == 0) {
+                EXPECT_NE(r.text.find(std::string(c.line) + "\r\n"), std::string::npos) << r.text;
+                EXPECT_EQ(r.text.find(line, at + 1), std::string::npos) << "said once";
+            } else {
+                EXPECT_EQ(at, std::string::npos) << r.text;
+            }
+        }
     }
 }
 

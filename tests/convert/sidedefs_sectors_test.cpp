@@ -89,6 +89,40 @@ TEST(Sectors, SpecialsAreClearedAndSomeMarkTheFloor)
     EXPECT_EQ(Status.TotalProblems, 0);
 }
 
+// The script can name the two fixed floors, or keep the mapped flats with
+// "-"; a script without those keys gives X_001 and F_033 (above).
+TEST(Sectors, FixedFloorsComeFromTheScript)
+{
+    struct Case {
+        const char* defaults;
+        const char* damage; // floor of special 5
+        const char* ice;    // floor of special 15
+    };
+    const Case cases[] = {
+        {"DAMAGEFLOOR = lava1\nICEFLOOR = F_022\n", "LAVA1", "F_022"},
+        {"DAMAGEFLOOR = -\nICEFLOOR = -\n", "FLAT5", "FLAT5"},
+        {"ICEFLOOR=-\n", "X_001", "FLAT5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaults);
+        TempDir dir;
+        WriteScript(std::string("[DEFAULTS]\n") + c.defaults + "[TEXTURES]\n[FLATS]\nFLOOR0_1=FLAT5\n[THINGS]\n");
+        Bytes lump = SectorsLump({Sector(0, 128, "FLOOR0_1", "FLOOR0_1", 5), Sector(0, 128, "FLOOR0_1", "FLOOR0_1", 15),
+                                  Sector(0, 128, "FLOOR0_1", "FLOOR0_1", 9)});
+        RunResult r = Convert(WadBuilder().Level("E1M1", {}, {}, {}, {}, lump));
+        ASSERT_EQ(r.code, 0) << r.errors;
+        std::vector<MapSector> out = Sectors(OutputLump("SECTORS"));
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_EQ(out[0].FloorFlat, Name(c.damage));
+        EXPECT_EQ(out[1].FloorFlat, Name(c.ice));
+        EXPECT_EQ(out[2].FloorFlat, Name("FLAT5"));
+        for (const MapSector& s : out) {
+            EXPECT_EQ(s.CeilingFlat, Name("FLAT5"));
+            EXPECT_EQ(s.Special, 0);
+        }
+    }
+}
+
 TEST(Sectors, LowCeilingsAreRaisedOnRequest)
 {
     struct Case {

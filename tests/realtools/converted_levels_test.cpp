@@ -56,16 +56,6 @@ std::vector<DirEntry> ReadDirectory(const std::string& path)
     return entries;
 }
 
-Bytes ReadLump(const std::string& path, const DirEntry& entry)
-{
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(static_cast<size_t>(entry.Size));
-    in.seekg(entry.FilePos);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(in.good()) << "cannot read a lump of " << path;
-    return bytes;
-}
-
 bool IsMarker(const std::vector<DirEntry>& dir, size_t i)
 {
     return i + 1 < dir.size() && LumpNameToStr(dir[i + 1].Name) == "THINGS";
@@ -174,30 +164,6 @@ void ExpectGlbspAcceptsEveryLevel(const std::string& glbsp, const std::string& i
                 SecondsSince(start));
 }
 
-// The converter gives the sectors of DOOM's damaging specials the fixed
-// Hexen floor flats X_001 and F_033 after the script has mapped the flats,
-// so no script keeps DOOM names there. Hexen's IWAD holds those flats; for
-// dsda-doom over freedoom2 this PWAD lends them freedoom's lava and ice.
-std::string WriteHexenFlatStandIns(const std::string& path)
-{
-    std::vector<DirEntry> dir = ReadDirectory(Freedoom2Wad);
-    auto flat = [&](const char* name) {
-        bool inFlats = false;
-        for (const DirEntry& e : dir) {
-            std::string n = LumpNameToStr(e.Name);
-            inFlats = (inFlats || n == "F_START") && n != "F_END";
-            if (inFlats && n == name)
-                return ReadLump(Freedoom2Wad, e);
-        }
-        ADD_FAILURE() << "freedoom2 has no flat " << name;
-        return Bytes(4096);
-    };
-    WadBuilder standIns;
-    standIns.Lump("FF_START").Lump("X_001", flat("LAVA1")).Lump("F_033", flat("FLAT19")).Lump("FF_END");
-    WriteFileBytes(path, standIns.Build());
-    return path;
-}
-
 } // namespace
 
 TEST(RealToolsIntegration, Freedoom2WithDoomInHexenScriptsLoadsInGlbsp)
@@ -223,7 +189,8 @@ TEST(RealToolsIntegration, Freedoom2WithHexenScriptsLoadsInGlbsp)
 
 // dsda-doom plays DOOM in Hexen format: Hexen records and line specials with
 // DOOM's textures, flats and thing types, which the DOOM-in-Hexen scripts
-// keep. The converted levels keep freedoom's own nodes, so the output
+// keep (the floors of damaging sectors too: the IWAD has no Hexen lava, and
+// a missing flat would print R_FlatNumForName). The converted levels keep freedoom's own nodes, so the output
 // plays as it is.
 TEST(RealToolsIntegration, Freedoom2WithDoomInHexenScriptsPlaysInDsdaDoom)
 {
@@ -237,13 +204,11 @@ TEST(RealToolsIntegration, Freedoom2WithDoomInHexenScriptsPlaysInDsdaDoom)
     ASSERT_EQ(static_cast<int>(c.levels.size()), c.sourceLevels);
     ASSERT_GT(c.sourceLevels, 0);
 
-    const std::string standIns = WriteHexenFlatStandIns(dir / "standins.wad");
-
     long lines = 0, things = 0;
     for (const OutputLevel& level : c.levels) {
         SCOPED_TRACE(level.name);
         ASSERT_EQ(level.name.substr(0, 3), "MAP");
-        EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, {c.wadPath, standIns}, std::stoi(level.name.substr(3)),
+        EngineResult e = PlayIdleDemo(dsda, Freedoom2Wad, {c.wadPath}, std::stoi(level.name.substr(3)),
                                       DemoTics, home);
         EXPECT_TRUE(e.Clean()) << e.Describe();
         lines += level.lines;

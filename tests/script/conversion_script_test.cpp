@@ -111,6 +111,25 @@ TEST(ScriptDefaults, LaterLinesReplaceEarlierOnesAndOtherKeysAreIgnored)
     EXPECT_TRUE(Script.TextureMap.empty() && Script.FlatMap.empty() && Script.ThingMap.empty());
 }
 
+TEST(ScriptDefaults, LocksFixedFloorsAndMegaPieces)
+{
+    Load("[TEXTURES]\r\n");
+    EXPECT_EQ(Script.BlueLock, 3);
+    EXPECT_EQ(Script.YellowLock, 2);
+    EXPECT_EQ(Script.RedLock, 11);
+    EXPECT_EQ(LumpNameToStr(Script.DamageFloor), "X_001");
+    EXPECT_EQ(LumpNameToStr(Script.IceFloor), "F_033");
+    EXPECT_TRUE(Script.MegaPiecesApply);
+    Load("[DEFAULTS]\r\nBLUE LOCK = 130\r\nyellowlock=131\r\nREDLOCK=129\r\nDAMAGEFLOOR = nukage1\r\n"
+         "ICEFLOOR = -\r\nMEGAPIECES = No\r\n");
+    EXPECT_EQ(Script.BlueLock, 130);
+    EXPECT_EQ(Script.YellowLock, 131);
+    EXPECT_EQ(Script.RedLock, 129);
+    EXPECT_EQ(LumpNameToStr(Script.DamageFloor), "NUKAGE1");
+    EXPECT_EQ(LumpNameToStr(Script.IceFloor), "-");
+    EXPECT_FALSE(Script.MegaPiecesApply);
+}
+
 TEST(ScriptDefaults, WithoutDefaultsEverythingUnlistedBecomesEmpty)
 {
     Load("[TEXTURES]\r\n[FLATS]\r\n[THINGS]\r\n");
