@@ -265,12 +265,25 @@ static void PutBigEndian32(uint8_t* p, uint32_t v)
 
 Bytes IdleDemo(int map, int tics)
 {
+    return WalkDemo(map, std::vector<DoomTic>(static_cast<size_t>(tics)));
+}
+
+Bytes WalkDemo(int map, const std::vector<DoomTic>& tics)
+{
     static_assert(sizeof(DemoHeader) == 107);
     Bytes demo(DemoHeader, DemoHeader + sizeof(DemoHeader));
-    PutBigEndian32(&demo[8], static_cast<uint32_t>(sizeof(DemoHeader) + DemoTicSize * static_cast<size_t>(tics)));
-    PutBigEndian32(&demo[12], static_cast<uint32_t>(tics));
+    PutBigEndian32(&demo[8], static_cast<uint32_t>(sizeof(DemoHeader) + DemoTicSize * tics.size()));
+    PutBigEndian32(&demo[12], static_cast<uint32_t>(tics.size()));
     demo[DemoMapByte] = static_cast<uint8_t>(map);
-    demo.resize(demo.size() + DemoTicSize * static_cast<size_t>(tics), 0);
+    for (const DoomTic& t : tics) {
+        const uint16_t turn = static_cast<uint16_t>(t.turn);
+        demo.push_back(static_cast<uint8_t>(t.forward));
+        demo.push_back(static_cast<uint8_t>(t.side));
+        demo.push_back(static_cast<uint8_t>(turn & 0xFF));
+        demo.push_back(static_cast<uint8_t>(turn >> 8));
+        demo.push_back(t.buttons);
+        demo.push_back(0);
+    }
     demo.push_back(0x80); // end of the demo
     return demo;
 }
@@ -335,8 +348,20 @@ std::vector<std::string> EngineWarnings(const ToolRun& run)
 EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
                           int map, int tics, const EngineHome& home)
 {
-    const std::string demo = home.Path() + "/idle" + std::to_string(map) + ".lmp";
-    WriteFileBytes(demo, IdleDemo(map, tics));
+    return PlayDemo(dsdaDoom, iwad, pwads, IdleDemo(map, tics), tics, home);
+}
+
+std::string LevelStatText(const EngineHome& home)
+{
+    return ReadText(home.Path() + "/levelstat.txt");
+}
+
+EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
+                      const Bytes& demoBytes, int tics, const EngineHome& home, bool levelStat)
+{
+    const std::string demo = home.Path() + "/demo.lmp";
+    WriteFileBytes(demo, demoBytes);
+    fs::remove(home.Path() + "/levelstat.txt");
     const std::vector<std::string> env = {
         "HOME=" + home.Path(),
         "XDG_RUNTIME_DIR=" + home.Path(),
@@ -350,6 +375,8 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
     for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-nodraw", "-noautoload",
                                "-no_message_box", "-verbose", "-assign", DsdaNoProgressBar})
         args.push_back(option);
+    if (levelStat)
+        args.push_back("-levelstat");
     EngineResult result;
     result.run = RunTool(args, env, home.Path(), 60000);
     const std::string timed = "Timed " + std::to_string(tics) + " gametics";

@@ -79,6 +79,19 @@ GlbspResult RunGlbsp(const std::string& glbsp, const std::string& inWad, const s
 // complevel 21, the form dsda-doom writes for a Hexen-format level.
 Bytes IdleDemo(int map, int tics);
 
+// One tic of a DOOM-format demo: forward (+) or back (-), strafe right (+)
+// or left (-), turn (+ left, in 1/65536 of a full turn), buttons (1 fire,
+// 2 use).
+struct DoomTic {
+    int8_t forward = 0;
+    int8_t side = 0;
+    int16_t turn = 0;
+    uint8_t buttons = 0;
+};
+
+// The same demo with these tics in place of the idle ones.
+Bytes WalkDemo(int map, const std::vector<DoomTic>& tics);
+
 // A private HOME for the engine (it writes its configuration and data
 // directory there), mode 700 as XDG_RUNTIME_DIR must be.
 class EngineHome {
@@ -118,5 +131,12 @@ std::vector<std::string> EngineWarnings(const ToolRun& run);
 // order over the IWAD) headless with -verbose, writing the demo into `home`.
 EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
                           int map, int tics, const EngineHome& home);
+
+// Plays a demo of `tics` tics the same way; with `levelStat` dsda-doom
+// writes levelstat.txt into `home` when a level is exited, and
+// `levelStatText` returns it (empty when no level was exited).
+EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
+                      const Bytes& demo, int tics, const EngineHome& home, bool levelStat = false);
+std::string LevelStatText(const EngineHome& home);
 
 } // namespace realtools
