@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 void ConvertLevelMarker(int32_t i);
 void ConvertThings(int32_t i);
@@ -21,3 +22,7 @@ bool SkipLumpWithoutOutput(int32_t i);
 // problem and, in split mode, finishes the level's file with the lumps it
 // has. Called by the next level marker and once after the walk.
 void CloseOpenLevel();
+
+// The Hexen map number of a level marker's upper-case name: MAPxx keeps its
+// number, ExMy becomes (x - 1) * 9 + y.
+int16_t MapNumberOf(const std::string& upperName);

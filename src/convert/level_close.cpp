@@ -3,6 +3,7 @@
 // closed.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_state.h"
 #include "driver/report.h"
 #include "driver/settings.h"
@@ -48,6 +49,8 @@ void CloseLevel(int32_t i)
     if (Settings.SplitLevels)
         FinishOutputWad();
 
+    if (Settings.ExtendedSpecials)
+        ReportDefaults();
     if (Settings.AlternateBehavior) {
         WriteReportLine("");
         WriteReportLine("Sector effects scripted: lights " + IntToStr(Level.ScriptedLights) + ", timed doors " +

@@ -3,6 +3,7 @@
 // section of the report.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_state.h"
 #include "driver/report.h"
 #include "driver/settings.h"
@@ -16,7 +17,7 @@ static const uint8_t MarkerLumpData[12] = {'v', 'e', 'r', 's', 'i', 'o', 'n', ' 
 // Hexen knows only MAPxx: each episode takes nine map numbers, so E1M1 is
 // 1, E2M1 10 and Heretic's E5M9 45. Characters that are not digits read as
 // 0, so EXMY gives (0 - 1) * 9 + 0 = -9.
-static int16_t MapNumberOf(const std::string& upperName)
+int16_t MapNumberOf(const std::string& upperName)
 {
     if (upperName.compare(0, 3, "MAP") == 0)
         return StrToInt(upperName.substr(3, 2));
@@ -49,6 +50,7 @@ void ConvertLevelMarker(int32_t i)
         CreateOutputWad(splitSuffix);
 
     Level.MarkerEntry = i;
+    ResetExtendedLevel();
     Level.LevelOpen = true;
     Level.Behavior.clear();
     Level.ScriptedLights = 0;

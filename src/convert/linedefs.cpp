@@ -2,6 +2,7 @@
 
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_lumps.h"
 #include "convert/level_state.h"
 #include "convert/linedef_types.h"
@@ -24,6 +25,7 @@ struct LinedefPass {
     int16_t HighestTag = 0;
     int32_t SidedefsLump = 0;
     int32_t SectorsLump = 0;
+    int32_t LinedefsLump = 0;
     // Sector numbers by tag, ascending, built on the first lookup and kept
     // up to date as doors tag sectors, so that a lookup never scans the
     // whole lump.
@@ -147,6 +149,19 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     h.Flags = static_cast<uint16_t>(d.Flags);
     h.FrontSidedef = d.FrontSidedef;
     h.BackSidedef = d.BackSidedef;
+    if (Settings.ExtendedSpecials) {
+        // DOOM's flag bits above 0x0100 would read as repeat and activation
+        // bits in Hexen.
+        h.Flags &= 0x01FF;
+        if (d.Special == 0)
+            return h;
+        switch (TranslateLineExtended(d, Pass.LinedefsLump, line - 1, h)) {
+        case LineOutcome::Translated: break;
+        case LineOutcome::Unresolved: UnresolvedSpecial(d, line); break;
+        case LineOutcome::UnresolvedTeleport: Problem("Unresolved Teleport: LINEDEF #" + IntToStr(line)); break;
+        }
+        return h;
+    }
     if (d.Special == 0)
         return h;
 
@@ -225,6 +240,7 @@ void ConvertLinedefs(int32_t i)
     Pass = LinedefPass{};
     Pass.SidedefsLump = LevelLump(i, 1, "SIDEDEFS");
     Pass.SectorsLump = LevelLump(i, 6, "SECTORS");
+    Pass.LinedefsLump = i;
 
     std::vector<uint8_t> input = ReadInputLump(i);
     std::vector<DoomLinedef> lines(static_cast<size_t>(n));

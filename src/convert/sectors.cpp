@@ -3,9 +3,11 @@
 // cleared.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_lumps.h"
 #include "convert/level_state.h"
 #include "convert/sector_scripts.h"
+#include "convert/tag_renumbering.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "script/conversion_script.h"
@@ -55,6 +57,10 @@ static std::vector<T> LumpRecords(int32_t lump, int size, void (*read)(const uin
 static void ScriptSectorEffects(int32_t i, std::vector<MapSector>& sectors)
 {
     std::vector<DoomLinedef> lines = LumpRecords(LevelLump(i, -6, "LINEDEFS"), DoomLinedefSize, ReadDoomLinedef);
+    // With -x the lines name the renumbered tags, as the sectors do.
+    if (Settings.ExtendedSpecials)
+        for (DoomLinedef& d : lines)
+            d.Tag = HexenTag(d.Tag);
     std::vector<MapSidedef> sides = LumpRecords(LevelLump(i, -5, "SIDEDEFS"), MapSidedefSize, ReadMapSidedef);
     SectorScriptPlan plan = PlanSectorScripts(sectors, lines, sides, Settings.SourceGame);
     for (const UnscriptedSector& u : plan.Unscripted) {
@@ -83,6 +89,17 @@ void ConvertSectors(int32_t i)
     std::vector<MapSector> sectors(n);
     for (size_t k = 0; k < n; k++)
         ReadMapSector(&data[k * MapSectorSize], sectors[k]);
+    if (Settings.ExtendedSpecials) {
+        // Tags renumbered into bytes as the level's lines were (before the
+        // scripts of -b choose new tags around them).
+        ExtendedGeometry(i, LevelLumpPosition::Sectors);
+        for (MapSector& sector : sectors) {
+            for (const LumpName* name : {&sector.CeilingFlat, &sector.FloorFlat})
+                if (!FlatInScript(*name))
+                    NoteDefaultFlat(*name);
+            sector.Tag = HexenTag(sector.Tag);
+        }
+    }
     // A SECTORS lump met after its level's BLOCKMAP has no BEHAVIOR to go
     // to.
     if (Settings.AlternateBehavior && Level.LevelOpen)
@@ -96,6 +113,12 @@ void ConvertSectors(int32_t i)
         // script.
         FloorFlatForSpecial(sector.Special, sector.FloorFlat);
         sector.Special = 0;
+        if (Settings.ExtendedSpecials) {
+            // The steps of staircases marked for Hexen's stair builder.
+            auto mark = Extended.StairMarks.find(static_cast<int32_t>(k));
+            if (mark != Extended.StairMarks.end())
+                sector.Special = mark->second;
+        }
 
         if (Settings.AdjustLowSectors) {
             // Hexen's players are taller: a ceiling 56 to 84 units above the

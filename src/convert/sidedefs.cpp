@@ -2,6 +2,8 @@
 // differ between the games, so each goes through the conversion script.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
+#include "driver/settings.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
@@ -25,6 +27,10 @@ void ConvertSidedefs(int32_t i)
         uint8_t* p = &data[k * MapSidedefSize];
         MapSidedef side;
         ReadMapSidedef(p, side);
+        if (Settings.ExtendedSpecials)
+            for (const LumpName* name : {&side.UpperTexture, &side.LowerTexture, &side.MiddleTexture})
+                if (!TextureInScript(*name))
+                    NoteDefaultTexture(*name);
         MapTexture(side.UpperTexture);
         MapTexture(side.LowerTexture);
         MapTexture(side.MiddleTexture);

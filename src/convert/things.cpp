@@ -4,6 +4,7 @@
 // destination by TID rather than by sector tag.
 #include "console/status_screen.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_state.h"
 #include "convert/mega_pieces.h"
 #include "convert/random.h"
@@ -69,9 +70,18 @@ void ConvertThings(int32_t i)
         // becomes a teleport destination.
         h.Type = MapThingType(d.Type);
         h.Flags = static_cast<int16_t>(ConvertThingFlags(static_cast<uint16_t>(d.Flags)));
+        if (Settings.ExtendedSpecials) {
+            h.Flags = static_cast<int16_t>(ExtendedThingFlags(static_cast<uint16_t>(d.Flags)));
+            if (!ThingTypeInScript(d.Type))
+                NoteDefaultThing(d.Type);
+        }
         if (h.Type == TeleportDestinationType) {
-            Level.NextTid = static_cast<int16_t>(Level.NextTid + 1);
-            h.Tid = Level.NextTid;
+            if (Settings.ExtendedSpecials) {
+                h.Tid = TakeLevelTid();
+            } else {
+                Level.NextTid = static_cast<int16_t>(Level.NextTid + 1);
+                h.Tid = Level.NextTid;
+            }
             Level.TeleportDestinations.push_back(TeleportDestination{h.X, h.Y, -1, h.Tid});
         }
         if (h.Type == RaisedTypeA || h.Type == RaisedTypeB)
@@ -81,7 +91,13 @@ void ConvertThings(int32_t i)
     WriteOutput(out.data(), static_cast<int64_t>(out.size()));
     CloseOutputEntry(static_cast<int32_t>(out.size()));
 
-    if (!Level.TeleportDestinations.empty()) {
+    if (Settings.ExtendedSpecials) {
+        // Where the engine places each destination: through the level's
+        // nodes.
+        const LevelGeometry& level = ExtendedGeometry(i, LevelLumpPosition::Things);
+        for (TeleportDestination& t : Level.TeleportDestinations)
+            t.Sector = static_cast<int16_t>(SectorOfPoint(level, t.X, t.Y));
+    } else if (!Level.TeleportDestinations.empty()) {
         // The level's lines are decoded once for all the destinations, and
         // indexed when there are enough of them to pay for it.
         SectorSearchLevel level = LoadSectorSearchLevel(i);

@@ -21,7 +21,7 @@ static const char* const UsageLines[] = {
     "    -s : split up multiple levels         -1 : start levels at MAP01",
     "    -b : use alternate BEHAVIOR's lump   -m(scd123): add the mega weapons",
     "    -l : write the levels only                  s : Single Player mode",
-    "                                                c : CoOp Mode",
+    "    -x : translate every line special           c : CoOp Mode",
     "    type : what game is the original wad for    d : Deathmatch",
     "            D or DOOM    : DOOM/UDOOM/DOOM 2    1 : Easy Skill Levels (1-2)",
     "            H or HERETIC : HERETIC              2 : Nomral Skill Levels (3)",
@@ -111,6 +111,7 @@ static void ReadOptionGroup(const std::string& group)
         case 'S': Settings.SplitLevels = true; break;
         case '1': Settings.StartAtMap01 = true; break;
         case 'L': Settings.LevelsOnly = true; break;
+        case 'X': Settings.ExtendedSpecials = true; break;
         case 'M':
             Settings.AddMegaWeapons = true;
             if (i + 1 < s.size() && s[i + 1] == '(') {

@@ -5,6 +5,7 @@
 #include "console/status_screen.h"
 #include "console/windows.h"
 #include "convert/converters.h"
+#include "convert/extended_level.h"
 #include "convert/level_state.h"
 #include "convert/mega_pieces.h"
 #include "driver/command_line.h"
@@ -43,6 +44,7 @@ void ResetRunState()
     ResetWadState();
     ForgetHeldLumps();
     ResetLevelState();
+    ResetExtendedLevel();
     ResetStatus();
     ResetScriptState();
     ReportFile = CheckedFile{};

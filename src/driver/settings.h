@@ -19,6 +19,9 @@ struct RunSettings {
     // '-l': only the levels are written; every lump outside a level (texture
     // definitions, flats, sprites, music...) is left out.
     bool LevelsOnly = false;
+    // -x: every line special of the source game translated (see
+    // convert/extended_specials.h).
+    bool ExtendedSpecials = false;
 
     // The names as the program computes, shows and reports them: upper case,
     // 8.3 name parts.

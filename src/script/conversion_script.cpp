@@ -225,6 +225,21 @@ int16_t MapThingType(int16_t type)
     return found == Script.ThingIndex.end() ? Script.DefaultThing : Script.ThingMap[found->second].TargetType;
 }
 
+bool ThingTypeInScript(int16_t type)
+{
+    return Script.ThingIndex.count(type) != 0;
+}
+
+bool TextureInScript(const LumpName& name)
+{
+    return Script.TextureIndex.count(NameKey(name)) != 0;
+}
+
+bool FlatInScript(const LumpName& name)
+{
+    return Script.FlatIndex.count(NameKey(name)) != 0;
+}
+
 void MapTexture(LumpName& name)
 {
     auto found = Script.TextureIndex.find(NameKey(name));

@@ -63,5 +63,10 @@ void LoadConversionScript();
 // what they hold.
 void LoadConversionScriptText(std::string_view text);
 int16_t MapThingType(int16_t type);
+// Whether the script has a pair for the type or name (without one, the
+// lookups give the default).
+bool ThingTypeInScript(int16_t type);
+bool TextureInScript(const LumpName& name);
+bool FlatInScript(const LumpName& name);
 void MapTexture(LumpName& name);
 void MapFlat(LumpName& name);

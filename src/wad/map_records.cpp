@@ -176,6 +176,13 @@ static std::vector<uint8_t>& HeldLump(int32_t lump)
     return HeldLumps.emplace(lump, std::move(data)).first->second;
 }
 
+std::vector<uint8_t> HeldLumpBytes(int32_t lump)
+{
+    if (lump < 1 || lump > InputLumpCount())
+        return {};
+    return HeldLump(lump);
+}
+
 void ForgetHeldLumps()
 {
     HeldLumps.clear();

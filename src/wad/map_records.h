@@ -95,6 +95,9 @@ int32_t RecordCount(int32_t lump, int recordSize);
 // False, with nothing read or written, when k does not lie within the lump.
 bool ReadMapRecord(int32_t lump, int32_t k, int recordSize, uint8_t* buffer);
 bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buffer);
+// A copy of a whole held lump (empty for 0 or an index outside the
+// directory).
+std::vector<uint8_t> HeldLumpBytes(int32_t lump);
 // Drops the held lumps (each level starts afresh).
 void ForgetHeldLumps();
 

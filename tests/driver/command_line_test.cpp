@@ -125,3 +125,23 @@ TEST(ClassifyLump, ByName)
 }
 
 } // namespace
+
+TEST(CommandLine, ExtendedTranslationOption)
+{
+    CaptureTerminal terminal;
+    Host host{nullptr, &terminal, nullptr};
+    SetCurrentHost(host);
+    for (const char* group : {"-x", "-X", "-akx"}) {
+        ResetSettings();
+        ParseCommandLine({group, "DOOM", "a", "b"});
+        EXPECT_TRUE(Settings.ExtendedSpecials) << group;
+    }
+    ResetSettings();
+    ParseCommandLine({"-ak", "DOOM", "a", "b"});
+    EXPECT_FALSE(Settings.ExtendedSpecials);
+
+    TempDir dir;
+    RunResult r = RunProgram({});
+    EXPECT_NE(r.text.find("\r\n    -x : translate every line special           s : Single Player mode\r\n"),
+              std::string::npos);
+}

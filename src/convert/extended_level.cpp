@@ -1,0 +1,440 @@
+#include "convert/extended_level.h"
+
+#include "convert/converters.h"
+#include "convert/extended_specials.h"
+#include "convert/level_state.h"
+#include "convert/tag_renumbering.h"
+#include "convert/things.h"
+#include "driver/dispatch.h"
+#include "driver/report.h"
+#include "driver/settings.h"
+#include "wad/wad_files.h"
+
+#include <functional>
+#include <optional>
+
+ExtendedLevelState Extended;
+
+void ResetExtendedLevel()
+{
+    Extended = ExtendedLevelState{};
+    ResetLevelTags();
+}
+
+namespace {
+
+constexpr uint16_t TwoSided = 0x0004;
+constexpr uint16_t SecretLine = 0x0020;
+// DOOM's linedef flags 0x0001-0x0100 mean the same in Hexen; the bits above
+// would read as repeat and activation bits there.
+constexpr uint16_t SharedLineFlags = 0x01FF;
+constexpr uint16_t MonsterCross = 0x0800;
+constexpr uint16_t ActivationBits = 0x1C00;
+
+// Hexen locks of DOOM's key colours (Heretic's green key stands where
+// DOOM's red one does): the Hexen keys the conversion scripts give for them.
+uint8_t LockNumber(XLock lock)
+{
+    switch (lock) {
+    case XLock::Blue: return 3;
+    case XLock::Yellow: return 2;
+    case XLock::Red: return 11;
+    case XLock::None: break;
+    }
+    return 0;
+}
+
+uint8_t LowByte(int32_t v)
+{
+    return static_cast<uint8_t>(v & 0xFF);
+}
+
+// The value `f` gives every sector of `sectors`, when they all give the
+// same one; nothing when they differ. No sector at all gives 0: the line
+// then moves nothing, in the source game as in Hexen.
+std::optional<int32_t> SameForAll(const std::vector<int32_t>& sectors, const std::function<int32_t(int32_t)>& f)
+{
+    std::optional<int32_t> value;
+    for (int32_t s : sectors) {
+        int32_t v = f(s);
+        if (value && *value != v)
+            return std::nullopt;
+        value = v;
+    }
+    return value ? value : std::optional<int32_t>(0);
+}
+
+bool SameFlat(const LumpName& a, const LumpName& b)
+{
+    return UpperStr(LumpNameToStr(a)) == UpperStr(LumpNameToStr(b));
+}
+
+// DOOM builds a staircase from each tagged sector: the next step is the
+// sector behind the first two-sided line (in the step's line order) whose
+// front faces the current step and whose floor has the start's flat, and
+// that no earlier step of this activation already took. Hexen finds the
+// steps by their sector specials instead, alternating from the second step.
+void MarkStairs(const LevelGeometry& g, int16_t tag)
+{
+    std::set<int32_t> busy;
+    for (int32_t start : SectorsWithTag(g, tag)) {
+        if (busy.count(start))
+            continue;
+        busy.insert(start);
+        const LumpName& flat = g.Sectors[static_cast<size_t>(start)].FloorFlat;
+        int32_t step = start;
+        for (int number = 2;; number++) {
+            int32_t next = -1;
+            for (int32_t line : g.SectorLines[static_cast<size_t>(step)]) {
+                const LevelGeometry::Line& l = g.Lines[static_cast<size_t>(line)];
+                if (!(l.Flags & TwoSided) || l.FrontSector != step || l.BackSector < 0)
+                    continue;
+                if (!SameFlat(g.Sectors[static_cast<size_t>(l.BackSector)].FloorFlat, flat))
+                    continue;
+                if (busy.count(l.BackSector))
+                    continue;
+                next = l.BackSector;
+                break;
+            }
+            if (next < 0)
+                break;
+            busy.insert(next);
+            Extended.StairMarks.emplace(next, number % 2 == 0 ? StairStepOdd : StairStepEven);
+            step = next;
+        }
+    }
+}
+
+// The thing ID of the destination the source engine picks: in the sectors
+// with the line's tag, in sector order, the first destination (in THINGS
+// order) standing in one. 0 when there is none.
+int16_t DestinationTid(const LevelGeometry& g, int16_t tag)
+{
+    for (int32_t s : SectorsWithTag(g, tag))
+        for (const TeleportDestination& dest : Level.TeleportDestinations)
+            if (dest.Sector == s)
+                return dest.Tid;
+    return 0;
+}
+
+bool IsDoorOrLift(uint8_t special)
+{
+    using namespace HexenSpecial;
+    return special == DoorClose || special == DoorOpen || special == DoorRaise || special == PlatDownWaitUpStay;
+}
+
+// The computed arguments of a row; false when the level gives no value the
+// row can use (then the line stays unresolved).
+bool ApplyValue(XValue value, const LevelGeometry& g, int16_t tag, uint8_t& special, uint8_t (&args)[5])
+{
+    using namespace HexenSpecial;
+    std::vector<int32_t> sectors = SectorsWithTag(g, tag);
+    auto sector = [&](int32_t s) -> const MapSector& { return g.Sectors[static_cast<size_t>(s)]; };
+    std::optional<int32_t> v;
+    switch (value) {
+    case XValue::None:
+        return true;
+    case XValue::Stairs:
+        MarkStairs(g, tag);
+        return true;
+    case XValue::LiftDepth:
+        // Hexen's own lift stops 8 above the lowest neighbour floor; a depth
+        // known for every lift goes exactly there.
+        v = SameForAll(sectors, [&](int32_t s) { return sector(s).FloorHeight - LowestNeighbourFloor(g, s); });
+        if (v && *v > 0 && *v % 8 == 0 && *v / 8 <= 255) {
+            special = PlatDownByValue;
+            args[2] = 105;
+            args[3] = static_cast<uint8_t>(*v / 8);
+        }
+        return true;
+    case XValue::TurboLower:
+    case XValue::TurboLowerAlways8:
+        v = SameForAll(sectors, [&](int32_t s) {
+            int32_t floor = sector(s).FloorHeight;
+            int32_t target = HighestNeighbourFloor(g, s);
+            if (value == XValue::TurboLowerAlways8 || target != floor)
+                target += 8;
+            return floor - target;
+        });
+        if (v && *v > 0 && *v <= 255) {
+            special = FloorLowerByValue;
+            args[2] = static_cast<uint8_t>(*v);
+        } else if (v && *v > 0 && *v % 8 == 0 && *v / 8 <= 255) {
+            special = FloorLowerByValueTimes8;
+            args[2] = static_cast<uint8_t>(*v / 8);
+        } else if (v && *v == -8) {
+            // Heretic's floor level with its highest neighbour snaps 8 up.
+            special = FloorRaiseInstant;
+            args[1] = 0;
+            args[2] = 1;
+        }
+        return true;
+    case XValue::CeilingToFloor:
+        v = SameForAll(sectors, [&](int32_t s) { return sector(s).CeilingHeight - sector(s).FloorHeight; });
+        if (v && *v > 0 && *v <= 255) {
+            special = CeilingLowerByValue;
+            args[2] = static_cast<uint8_t>(*v);
+        }
+        return true;
+    case XValue::CeilingToHighest:
+        v = SameForAll(sectors, [&](int32_t s) { return HighestNeighbourCeiling(g, s) - sector(s).CeilingHeight; });
+        if (!v || *v < 0 || *v > 255)
+            return false;
+        args[2] = static_cast<uint8_t>(*v);
+        return true;
+    case XValue::NextHigherFloor:
+        // Where no neighbour floor is higher, DOOM leaves the floor and
+        // Hexen moves it to height 0, which is the same only for a floor
+        // at 0 already.
+        for (int32_t s : sectors)
+            if (!HasHigherNeighbourFloor(g, s) && sector(s).FloorHeight != 0)
+                return false;
+        return true;
+    case XValue::BrightestNeighbour: {
+        // DOOM takes the brightest neighbour of the first sector whose
+        // search finds a light above 0 for it and every later sector.
+        int32_t bright = 0;
+        v = SameForAll(sectors, [&](int32_t s) {
+            if (bright == 0)
+                bright = BrightestNeighbourLight(g, s);
+            return bright;
+        });
+        break;
+    }
+    case XValue::DarkestNeighbour:
+        v = SameForAll(sectors, [&](int32_t s) { return DarkestLight(g, s, sector(s).LightLevel); });
+        break;
+    case XValue::Strobe: {
+        // Bright at the sector's own light, dark at its darkest neighbour's,
+        // or at 0 when no neighbour is darker.
+        std::optional<int32_t> dark =
+            SameForAll(sectors, [&](int32_t s) {
+                int32_t light = sector(s).LightLevel;
+                int32_t d = DarkestLight(g, s, light);
+                return d == light ? 0 : d;
+            });
+        v = SameForAll(sectors, [&](int32_t s) { return sector(s).LightLevel; });
+        if (!dark || *dark < 0 || *dark > 255)
+            return false;
+        args[2] = static_cast<uint8_t>(*dark);
+        break;
+    }
+    }
+    if (!v || *v < 0 || *v > 255)
+        return false;
+    args[1] = static_cast<uint8_t>(*v);
+    return true;
+}
+
+// The 1-based position of the marker named `upperName` among the level
+// markers of the source, 0 when the source has no such level.
+int32_t MarkerOrdinal(const std::string& upperName)
+{
+    int32_t ordinal = 0;
+    for (int32_t i = 1; i <= InputLumpCount(); i++) {
+        if (ClassifyLump(InputEntry(i).Name) != LumpKind::LevelMarker)
+            continue;
+        ordinal++;
+        if (UpperStr(LumpNameToStr(InputEntry(i).Name)) == upperName)
+            return ordinal;
+    }
+    return 0;
+}
+
+std::string EpisodeMap(int episode, int map)
+{
+    return "E" + IntToStr(episode) + "M" + IntToStr(map);
+}
+
+} // namespace
+
+const LevelGeometry& ExtendedGeometry(int32_t from, LevelLumpPosition at)
+{
+    if (!Extended.HaveGeometry) {
+        Extended.Geometry = LoadLevelGeometry(from, at);
+        Extended.HaveGeometry = true;
+        std::vector<int16_t> sectorTags, lineTags;
+        for (const MapSector& s : Extended.Geometry.Sectors)
+            sectorTags.push_back(s.Tag);
+        for (const LevelGeometry::Line& l : Extended.Geometry.Lines)
+            lineTags.push_back(l.Tag);
+        PlanLevelTags(Level.MarkerEntry, sectorTags, lineTags);
+    }
+    return Extended.Geometry;
+}
+
+uint16_t ExtendedThingFlags(uint16_t doomFlags)
+{
+    constexpr uint16_t DoomThingBits = 0x001F;
+    constexpr uint16_t Dormant = 0x0010;
+    return static_cast<uint16_t>(ConvertThingFlags(doomFlags & DoomThingBits) & ~Dormant);
+}
+
+int16_t TakeLevelTid()
+{
+    if (Extended.LastTid >= 255)
+        return 0;
+    return ++Extended.LastTid;
+}
+
+void NoteDefaultTexture(const LumpName& name)
+{
+    std::string s = UpperStr(LumpNameToStr(name));
+    if (Extended.SeenTextures.insert(s).second)
+        Extended.DefaultTextures.push_back(s);
+}
+
+void NoteDefaultFlat(const LumpName& name)
+{
+    std::string s = UpperStr(LumpNameToStr(name));
+    if (Extended.SeenFlats.insert(s).second)
+        Extended.DefaultFlats.push_back(s);
+}
+
+void NoteDefaultThing(int16_t type)
+{
+    if (Extended.SeenThings.insert(type).second)
+        Extended.DefaultThings.push_back(type);
+}
+
+void ReportDefaults()
+{
+    for (const std::string& name : Extended.DefaultTextures)
+        WriteReportLine("Texture not in the script, given the default: " + name);
+    for (const std::string& name : Extended.DefaultFlats)
+        WriteReportLine("Flat not in the script, given the default: " + name);
+    for (int16_t type : Extended.DefaultThings)
+        WriteReportLine("Thing type not in the script, given the default: " + IntToStr(type));
+}
+
+ExitTarget ExitDestination(bool secret)
+{
+    ExitTarget next{false, static_cast<int16_t>(Level.CurrentMapNumber + 1)};
+    // With '-1' and '-s' every level is MAP01 of its own file: nothing else
+    // can be reached.
+    if (Level.MarkerEntry < 1 || (Settings.StartAtMap01 && Settings.SplitLevels))
+        return next;
+    std::string name = UpperStr(LumpNameToStr(InputEntry(Level.MarkerEntry).Name));
+    bool heretic = Settings.SourceGame == SourceGameKind::Heretic;
+
+    std::string target;
+    if (name.compare(0, 3, "MAP") == 0) {
+        int map = StrToInt(name.substr(3, 2));
+        int to = map + 1;
+        if (!heretic) {
+            // DOOM 2: the secret levels 31 and 32 are reached from 15 and 31
+            // and lead back to 16; the game ends after 30.
+            if (secret && map == 15)
+                to = 31;
+            else if (secret && map == 31)
+                to = 32;
+            else if (map == 31 || map == 32)
+                to = 16;
+            else if (map == 30)
+                return ExitTarget{true, 0};
+        }
+        target = "MAP" + FormatPicture(IntToStr(to), "~~");
+    } else {
+        int episode = StrToInt(name.substr(1, 1));
+        int map = StrToInt(name.substr(3, 1));
+        if (map == 8) {
+            // The episode ends; the next one follows when the source has it.
+            target = EpisodeMap(episode + 1, 1);
+            if (MarkerOrdinal(target) == 0)
+                return ExitTarget{true, 0};
+        } else if (secret) {
+            target = EpisodeMap(episode, 9);
+        } else if (map == 9) {
+            static const int DoomAfterSecret[] = {4, 6, 7, 3};
+            static const int HereticAfterSecret[] = {7, 5, 5, 5, 4};
+            int after = map + 1;
+            if (heretic && episode >= 1 && episode <= 5)
+                after = HereticAfterSecret[episode - 1];
+            else if (!heretic && episode >= 1 && episode <= 4)
+                after = DoomAfterSecret[episode - 1];
+            target = EpisodeMap(episode, after);
+        } else {
+            target = EpisodeMap(episode, map + 1);
+        }
+    }
+
+    if (!Settings.StartAtMap01)
+        return ExitTarget{false, MapNumberOf(target)};
+    // Levels numbered in the order they come: the target's number is its
+    // place among the source's levels.
+    int32_t ordinal = MarkerOrdinal(target);
+    if (ordinal > 0)
+        return ExitTarget{false, static_cast<int16_t>(ordinal)};
+    return next;
+}
+
+LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, int32_t index, HexenLinedef& h)
+{
+    using namespace HexenSpecial;
+    const LevelGeometry& g = ExtendedGeometry(linedefsEntry, LevelLumpPosition::Linedefs);
+    const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+    if (row == nullptr || row->Rating == XRating::None)
+        return LineOutcome::Unresolved;
+
+    uint8_t special = row->Special;
+    uint8_t args[5];
+    std::copy(std::begin(row->Args), std::end(row->Args), args);
+    switch (row->Arg1) {
+    case XArg1::Fixed:
+        break;
+    case XArg1::Tag:
+        // A door or lift on tag 0 would move every untagged sector (DOOM),
+        // or, for a Hexen door, the sector behind the line.
+        if (d.Tag == 0 && IsDoorOrLift(special))
+            return LineOutcome::Unresolved;
+        args[0] = LowByte(HexenTag(d.Tag));
+        break;
+    case XArg1::Manual: {
+        // Hexen's manual door opens the sector behind the line; a line
+        // without one would crash it.
+        bool hasBack = index >= 0 && static_cast<size_t>(index) < g.Lines.size() &&
+                       g.Lines[static_cast<size_t>(index)].BackSector >= 0;
+        if (!hasBack)
+            return LineOutcome::Unresolved;
+        args[0] = 0;
+        break;
+    }
+    case XArg1::Destination: {
+        int16_t tid = DestinationTid(g, d.Tag);
+        if (tid <= 0 || tid > 255)
+            return LineOutcome::UnresolvedTeleport;
+        args[0] = static_cast<uint8_t>(tid);
+        break;
+    }
+    case XArg1::NextMap:
+    case XArg1::SecretMap: {
+        ExitTarget target = ExitDestination(row->Arg1 == XArg1::SecretMap);
+        if (target.EndGame) {
+            special = TeleportEndGame;
+            std::fill(std::begin(args), std::end(args), 0);
+        } else {
+            args[0] = LowByte(target.Map);
+        }
+        break;
+    }
+    }
+
+    if (row->Lock != XLock::None && Settings.AllowKeyDoors) {
+        // Hexen has one locked door, which closes again: an opening door
+        // waits as long as Hexen allows before it does.
+        if (special == DoorOpen)
+            args[2] = 255;
+        special = DoorLockedRaise;
+        args[3] = LockNumber(row->Lock);
+    }
+    if (!ApplyValue(row->Value, g, d.Tag, special, args))
+        return LineOutcome::Unresolved;
+
+    h.Flags = static_cast<uint16_t>((static_cast<uint16_t>(d.Flags) & SharedLineFlags) | row->Flags);
+    // Hexen monsters never cross a line flagged secret.
+    if ((row->Flags & ActivationBits) == MonsterCross)
+        h.Flags &= static_cast<uint16_t>(~SecretLine);
+    h.Special = special;
+    std::copy(std::begin(args), std::end(args), h.Args);
+    return LineOutcome::Translated;
+}

@@ -1,0 +1,104 @@
+// The extended translation of line specials (option -x): every DOOM and
+// DOOM 2 special 1-141, and every Heretic special, as the closest vanilla
+// Hexen special, with its arguments in Hexen's units (speeds in 1/8 unit
+// per tic, delays in tics, heights in units) and the activation and repeat
+// bits of its trigger. Each game has its own table, one row per source
+// special; a Heretic special not in the Heretic table means what the DOOM
+// special of that number means.
+#pragma once
+
+#include "driver/settings.h"
+
+#include <cstdint>
+#include <span>
+
+// Where the first argument comes from.
+enum class XArg1 : uint8_t {
+    Fixed,       // Args[0] as it stands
+    Tag,         // the line's tag (renumbered into a byte where needed)
+    Manual,      // 0: the door behind the line (needs a back side)
+    Destination, // thing ID of the destination the engine would pick
+    NextMap,     // the map the source game enters next
+    SecretMap,   // the map the source game's secret exit enters
+};
+
+// Arguments computed from the level as it stands when it is converted.
+// Each is the engine's own value only when every sector with the tag gives
+// the same one; otherwise the row's fallback (or nothing) applies.
+enum class XValue : uint8_t {
+    None,
+    LiftDepth,          // DOOM lifts go to the lowest neighbour floor exactly
+    TurboLower,         // floor to 8 above the highest neighbour floor (DOOM 1.9)
+    TurboLowerAlways8,  // the same, Heretic's: 8 above even when level with it
+    CeilingToFloor,     // ceiling down to the floor
+    CeilingToHighest,   // ceiling up to the highest neighbour ceiling
+    NextHigherFloor,    // Hexen takes "no higher floor" as height 0: refused then
+    BrightestNeighbour, // light of the brightest neighbour (of the first sector)
+    DarkestNeighbour,   // light of the darkest neighbour or the sector itself
+    Strobe,             // strobe between the sector's light and its darkest neighbour's
+    Stairs,             // the steps are marked with Hexen's stair sector specials
+};
+
+// Key colour of a locked door; with key doors allowed it becomes a Hexen
+// lock, otherwise the door opens for everyone.
+enum class XLock : uint8_t { None, Blue, Yellow, Red };
+
+// How closely Hexen does what the source game did.
+enum class XRating : uint8_t { Exact, Close, None };
+
+struct ExtendedSpecialRow {
+    int16_t Source;
+    uint8_t Special; // 0 for a special rated None
+    XArg1 Arg1;
+    uint8_t Args[5]; // constants; Args[0] only counts for XArg1::Fixed
+    uint16_t Flags;  // activation and repeat bits
+    XValue Value;
+    XLock Lock;
+    XRating Rating;
+};
+
+// The row for a special of the source game, or nullptr when it has none
+// (unused numbers and every value outside the game's range).
+const ExtendedSpecialRow* FindExtendedSpecial(int16_t special, SourceGameKind game);
+
+std::span<const ExtendedSpecialRow> DoomExtendedRows();
+std::span<const ExtendedSpecialRow> HereticExtendedRows();
+
+// Hexen specials the translation writes.
+namespace HexenSpecial {
+constexpr uint8_t DoorClose = 10;
+constexpr uint8_t DoorOpen = 11;
+constexpr uint8_t DoorRaise = 12;
+constexpr uint8_t DoorLockedRaise = 13;
+constexpr uint8_t FloorLowerByValue = 20;
+constexpr uint8_t FloorLowerToLowest = 21;
+constexpr uint8_t FloorLowerToNearest = 22;
+constexpr uint8_t FloorRaiseByValue = 23;
+constexpr uint8_t FloorRaiseToHighest = 24;
+constexpr uint8_t FloorRaiseToNearest = 25;
+constexpr uint8_t StairsBuildUp = 27;
+constexpr uint8_t FloorRaiseAndCrush = 28;
+constexpr uint8_t FloorRaiseByValueTimes8 = 35;
+constexpr uint8_t FloorLowerByValueTimes8 = 36;
+constexpr uint8_t CeilingLowerByValue = 40;
+constexpr uint8_t CeilingRaiseByValue = 41;
+constexpr uint8_t CeilingCrushAndRaise = 42;
+constexpr uint8_t CeilingLowerAndCrush = 43;
+constexpr uint8_t CeilingCrushStop = 44;
+constexpr uint8_t PlatPerpetualRaise = 60;
+constexpr uint8_t PlatDownWaitUpStay = 62;
+constexpr uint8_t PlatDownByValue = 63;
+constexpr uint8_t FloorRaiseInstant = 67;
+constexpr uint8_t Teleport = 70;
+constexpr uint8_t TeleportNewMap = 74;
+constexpr uint8_t TeleportEndGame = 75;
+constexpr uint8_t ScrollTextureLeft = 100;
+constexpr uint8_t ScrollTextureRight = 101;
+constexpr uint8_t LightChangeToValue = 112;
+constexpr uint8_t LightStrobe = 116;
+} // namespace HexenSpecial
+
+// Hexen's stair step markers: the 2nd, 4th ... step of a staircase carries
+// the first, the 3rd, 5th ... the second.
+constexpr int16_t StairStepOdd = 26;
+constexpr int16_t StairStepEven = 27;

@@ -1,0 +1,574 @@
+// The extended translation (-x): the table itself, and whole conversions of
+// small levels built here.
+#include "convert/convert_fixture.h"
+#include "convert/extended_specials.h"
+#include "convert/level_geometry.h"
+#include "util/byte_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The table
+
+TEST(ExtendedTable, OneRowForEveryDoomSpecialAndHereticDifference)
+{
+    std::set<int> doom;
+    for (const ExtendedSpecialRow& row : DoomExtendedRows())
+        EXPECT_TRUE(doom.insert(row.Source).second) << "twice: " << row.Source;
+    for (int s = 1; s <= 141; s++)
+        EXPECT_EQ(doom.count(s), s == 78 || s == 85 ? 0u : 1u) << s;
+    EXPECT_EQ(doom.size(), 139u);
+
+    const std::set<uint16_t> triggers = {0x0000, 0x0200, 0x0400, 0x0600, 0x0C00, 0x0E00, 0x0800, 0x0A00};
+    std::set<int> none;
+    auto check = [&](const ExtendedSpecialRow& row) {
+        EXPECT_EQ(row.Special == 0, row.Rating == XRating::None) << row.Source;
+        EXPECT_EQ(triggers.count(row.Flags), 1u) << row.Source;
+        if (row.Rating == XRating::None)
+            none.insert(row.Source);
+    };
+    for (const ExtendedSpecialRow& row : DoomExtendedRows())
+        check(row);
+    std::set<int> heretic;
+    for (const ExtendedSpecialRow& row : HereticExtendedRows()) {
+        check(row);
+        EXPECT_TRUE(heretic.insert(row.Source).second);
+        EXPECT_LE(row.Source, 107);
+    }
+    // Without a script in the level's BEHAVIOR, the donut, the doors that
+    // open again after 30 s and the raise by texture height have no Hexen
+    // form; Hexen's lift stop is broken.
+    EXPECT_EQ(none, (std::set<int>{9, 16, 30, 54, 76, 89, 96}));
+}
+
+TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
+{
+    using namespace HexenSpecial;
+    const ExtendedSpecialRow* doom105 = FindExtendedSpecial(105, SourceGameKind::Doom);
+    const ExtendedSpecialRow* heretic105 = FindExtendedSpecial(105, SourceGameKind::Heretic);
+    ASSERT_TRUE(doom105 && heretic105);
+    EXPECT_EQ(doom105->Special, DoorRaise);
+    EXPECT_EQ(doom105->Args[1], 64);
+    EXPECT_EQ(heretic105->Arg1, XArg1::SecretMap);
+    EXPECT_EQ(FindExtendedSpecial(46, SourceGameKind::Doom)->Arg1, XArg1::Tag);
+    EXPECT_EQ(FindExtendedSpecial(99, SourceGameKind::Heretic)->Special, ScrollTextureRight);
+    EXPECT_EQ(FindExtendedSpecial(100, SourceGameKind::Heretic)->Args[1], 48);
+    EXPECT_EQ(FindExtendedSpecial(7, SourceGameKind::Heretic)->Args[1], 8);
+    EXPECT_EQ(FindExtendedSpecial(7, SourceGameKind::Doom)->Args[1], 2);
+    // Heretic specials it shares with DOOM come from the DOOM table.
+    EXPECT_EQ(FindExtendedSpecial(88, SourceGameKind::Heretic), FindExtendedSpecial(88, SourceGameKind::Doom));
+    for (int16_t s : {0, 78, 85, 142, 256, -1})
+        EXPECT_EQ(FindExtendedSpecial(s, SourceGameKind::Doom), nullptr) << s;
+    for (int16_t s : {108, 117, 141})
+        EXPECT_EQ(FindExtendedSpecial(s, SourceGameKind::Heretic), nullptr) << s;
+}
+
+// ---------------------------------------------------------------------------
+// Small levels
+
+// A level built record by record. Lines take sector numbers and get their
+// own sidedefs.
+struct MiniLevel {
+    std::vector<DoomThing> things;
+    std::vector<DoomLinedef> lines;
+    std::vector<MapSidedef> sides;
+    std::vector<MapVertex> vertexes;
+    std::vector<MapSector> sectors;
+
+    int16_t Vertex(int16_t x, int16_t y)
+    {
+        vertexes.push_back({x, y});
+        return static_cast<int16_t>(vertexes.size() - 1);
+    }
+    int16_t SideOf(int16_t sector)
+    {
+        sides.push_back(Side(sector, "STARTAN3", "STARTAN3", "-"));
+        return static_cast<int16_t>(sides.size() - 1);
+    }
+    // A line from v1 to v2; two-sided when `back` is a sector.
+    size_t Line(int16_t v1, int16_t v2, int16_t front, int16_t back = -1, int16_t special = 0, int16_t tag = 0,
+                int32_t flags = -1)
+    {
+        DoomLinedef d;
+        d.StartVertex = v1;
+        d.EndVertex = v2;
+        d.Flags = static_cast<int16_t>(flags >= 0 ? flags : (back >= 0 ? 0x0004 : 0x0001));
+        d.Special = special;
+        d.Tag = tag;
+        d.FrontSidedef = SideOf(front);
+        d.BackSidedef = back >= 0 ? SideOf(back) : -1;
+        lines.push_back(d);
+        return lines.size() - 1;
+    }
+    void AddTo(WadBuilder& wad, const std::string& marker) const
+    {
+        wad.Level(marker, ThingsLump(things), LinedefsLump(lines), SidedefsLump(sides), VertexesLump(vertexes),
+                  SectorsLump(sectors));
+    }
+};
+
+// Sector 0: a room at floor 0; sector 1 (tag 5): floor 64, ceiling 200,
+// light 160, the only neighbour of sector 0 across a two-sided line. Each
+// special line is another two-sided line from sector 0 to sector 1, drawn
+// where no ray from a thing passes.
+MiniLevel TwoRooms()
+{
+    MiniLevel m;
+    m.sectors = {Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 0), Sector(64, 200, "FLOOR0_1", "CEIL1_1", 0, 5)};
+    m.sectors[0].LightLevel = 100;
+    m.sectors[1].LightLevel = 160;
+    m.Vertex(1000, 1000);
+    m.Vertex(1000, 1010);
+    return m;
+}
+
+RunResult ConvertAs(const std::string& game, const WadBuilder& wad, std::vector<std::string> options)
+{
+    WriteFileBytes("SRC.WAD", wad.Build());
+    for (const char* a : {"SRC.WAD", "OUT", "REP.TXT"})
+        options.push_back(a);
+    options.insert(options.end() - 3, game);
+    return RunProgram(options);
+}
+
+std::vector<HexenLinedef> LinesOf(const ParsedWad& w, const std::string& marker = "")
+{
+    size_t from = marker.empty() ? 0 : static_cast<size_t>(w.Find(marker));
+    Bytes data = w.Data("LINEDEFS", from);
+    std::vector<HexenLinedef> lines(data.size() / HexenLinedefSize);
+    for (size_t k = 0; k < lines.size(); k++)
+        ReadHexenLinedef(&data[k * HexenLinedefSize], lines[k]);
+    return lines;
+}
+
+struct Expected {
+    int special;
+    std::array<int, 5> args;
+    int flags;
+};
+
+Expected Got(const HexenLinedef& h)
+{
+    return {h.Special, {h.Args[0], h.Args[1], h.Args[2], h.Args[3], h.Args[4]}, h.Flags};
+}
+
+bool operator==(const Expected& a, const Expected& b)
+{
+    return a.special == b.special && a.args == b.args && a.flags == b.flags;
+}
+
+std::ostream& operator<<(std::ostream& os, const Expected& e)
+{
+    os << "special " << e.special << " (";
+    for (int a : e.args)
+        os << a << " ";
+    return os << ") flags 0x" << std::hex << e.flags << std::dec;
+}
+
+std::vector<std::string> ReportLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::vector<std::string> Problems(const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : ReportLinesOf(ReportText()))
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+TEST(ExtendedLines, TranslatedWithHexenUnitsAndTriggers)
+{
+    struct Case {
+        const char* game;
+        int16_t special, tag;
+        int32_t flags;
+        std::vector<std::string> options;
+        Expected out; // flags include the line's own two-sided bit 0x0004
+    };
+    const Case cases[] = {
+        // Manual doors: the sector behind the line, used from the front.
+        {"DOOM", 1, 0, 0x0004, {}, {12, {0, 16, 150, 0, 0}, 0x0604}},
+        {"DOOM", 117, 0, 0x0004, {}, {12, {0, 64, 150, 0, 0}, 0x0604}},
+        {"DOOM", 118, 0, 0x0004, {}, {11, {0, 64, 0, 0, 0}, 0x0404}},
+        // Key doors: locked with -k, open for everyone without.
+        {"DOOM", 26, 0, 0x0004, {"-k"}, {13, {0, 16, 150, 3, 0}, 0x0604}},
+        {"DOOM", 26, 0, 0x0004, {}, {12, {0, 16, 150, 0, 0}, 0x0604}},
+        {"DOOM", 32, 0, 0x0004, {"-k"}, {13, {0, 16, 255, 3, 0}, 0x0404}},
+        {"DOOM", 133, 5, 0x0004, {"-k"}, {13, {5, 64, 255, 3, 0}, 0x0404}},
+        {"DOOM", 135, 5, 0x0004, {}, {11, {5, 64, 0, 0, 0}, 0x0404}},
+        // Remote doors and the blazing ones.
+        {"DOOM", 2, 5, 0x0004, {}, {11, {5, 16, 0, 0, 0}, 0x0004}},
+        {"DOOM", 105, 5, 0x0004, {}, {12, {5, 64, 150, 0, 0}, 0x0204}},
+        {"DOOM", 114, 5, 0x0004, {}, {12, {5, 64, 150, 0, 0}, 0x0604}},
+        {"DOOM", 46, 5, 0x0004, {}, {11, {5, 16, 0, 0, 0}, 0x0E04}},
+        // Lifts go down to the lowest neighbour floor exactly: 64 = 8 x 8.
+        {"DOOM", 88, 5, 0x0004, {}, {63, {5, 32, 105, 8, 0}, 0x0204}},
+        {"DOOM", 123, 5, 0x0004, {}, {63, {5, 64, 105, 8, 0}, 0x0604}},
+        // Floors: the turbo lower stops 8 above the highest neighbour.
+        {"DOOM", 36, 5, 0x0004, {}, {20, {5, 32, 56, 0, 0}, 0x0004}},
+        {"DOOM", 23, 5, 0x0004, {}, {21, {5, 8, 0, 0, 0}, 0x0404}},
+        {"DOOM", 140, 5, 0x0004, {}, {35, {5, 8, 64, 0, 0}, 0x0404}},
+        {"DOOM", 41, 5, 0x0004, {}, {40, {5, 8, 136, 0, 0}, 0x0404}},
+        // Lights, scrolling, crushers.
+        {"DOOM", 12, 5, 0x0004, {}, {112, {5, 100, 0, 0, 0}, 0x0004}},
+        {"DOOM", 104, 5, 0x0004, {}, {112, {5, 100, 0, 0, 0}, 0x0004}},
+        {"DOOM", 17, 5, 0x0004, {}, {116, {5, 160, 100, 4, 34}, 0x0004}},
+        {"DOOM", 139, 5, 0x0004, {}, {112, {5, 35, 0, 0, 0}, 0x0604}},
+        {"DOOM", 48, 0, 0x0004, {}, {100, {64, 0, 0, 0, 0}, 0x0004}},
+        {"DOOM", 77, 5, 0x0004, {}, {42, {5, 16, 10, 0, 0}, 0x0204}},
+        // DOOM's bits above 0x0100 are dropped.
+        {"DOOM", 2, 5, 0xFE05, {}, {11, {5, 16, 0, 0, 0}, 0x0005}},
+        {"DOOM", 0, 0, 0x0205, {}, {0, {0, 0, 0, 0, 0}, 0x0005}},
+        // Heretic's own meanings.
+        {"HERETIC", 99, 0, 0x0004, {}, {101, {64, 0, 0, 0, 0}, 0x0004}},
+        {"HERETIC", 100, 5, 0x0004, {}, {12, {5, 48, 150, 0, 0}, 0x0204}},
+        {"HERETIC", 49, 5, 0x0004, {}, {43, {5, 8, 0, 0, 0}, 0x0404}},
+        {"HERETIC", 36, 5, 0x0004, {}, {20, {5, 32, 56, 0, 0}, 0x0004}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " special " + std::to_string(c.special));
+        TempDir dir;
+        WriteKeepingScript();
+        MiniLevel m = TwoRooms();
+        m.Line(0, 1, 0, 1, c.special, c.tag, c.flags);
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        std::vector<std::string> options = c.options;
+        options.push_back("-x");
+        RunResult r = ConvertAs(c.game, wad, options);
+        ASSERT_EQ(r.code, 0) << r.errors;
+        std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(Got(lines[0]), c.out);
+        EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{});
+    }
+}
+
+TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m = TwoRooms();
+    // A third sector with tag 6 whose ceiling rises by another height than
+    // sector 1's, and a floor at 64 without a higher neighbour.
+    m.sectors.push_back(Sector(64, 100, "FLOOR0_1", "CEIL1_1", 0, 6));
+    m.sectors[1].Tag = 6;
+    m.Line(0, 1, 0, 2);
+    m.Line(0, 1, 0, 1, 2, 0);    // 1: a remote door on tag 0
+    m.Line(0, 1, 0, 1, 88, 0);   // 2: a lift on tag 0
+    m.Line(0, 1, 0, -1, 117, 0); // 3: a manual door without a back side
+    m.Line(0, 1, 0, 1, 40, 6);   // 4: ceilings raised by different heights
+    m.Line(0, 1, 0, 1, 18, 6);   // 5: floors at 64 with nothing higher around
+    m.Line(0, 1, 0, 1, 54, 6);   // 6: rated none
+    m.Line(0, 1, 0, 1, 300, 6);  // 7: outside every table
+    m.Line(0, 1, 0, 1, 23, 0);   // 8: a floor on tag 0 is left as it is
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    RunResult r = Convert(wad, {"-x"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+    for (size_t k = 1; k <= 7; k++)
+        EXPECT_EQ(lines[k].Special, 0) << k;
+    EXPECT_EQ(lines[8].Special, 21);
+    EXPECT_EQ(Problems("Unresolved"),
+              (std::vector<std::string>{
+                  "Unresolved Line Special #2: LINEDEF #2 (Sector:0)",
+                  "Unresolved Line Special #88: LINEDEF #3 (Sector:0)",
+                  "Unresolved Line Special #117: LINEDEF #4 (Sector:0)",
+                  "Unresolved Line Special #40: LINEDEF #5 (Sector:1)",
+                  "Unresolved Line Special #18: LINEDEF #6 (Sector:1)",
+                  "Unresolved Line Special #54: LINEDEF #7 (Sector:1)",
+                  "Unresolved Line Special #300: LINEDEF #8 (Sector:1)",
+              }));
+}
+
+TEST(ExtendedLines, LiftsWithoutOneKnownDepthUseHexensOwnLift)
+{
+    for (int16_t floor : {60, 64}) {
+        TempDir dir;
+        WriteKeepingScript();
+        MiniLevel m = TwoRooms();
+        m.sectors[1].FloorHeight = floor;
+        // A second lift with the tag, 64 deep.
+        m.sectors.push_back(Sector(64, 200, "FLOOR0_1", "CEIL1_1", 0, 5));
+        m.Line(0, 1, 0, 2);
+        m.Line(0, 1, 0, 1, 62, 5);
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+        std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+        if (floor == 64)
+            EXPECT_EQ(Got(lines[1]), (Expected{63, {5, 32, 105, 8, 0}, 0x0604}));
+        else
+            EXPECT_EQ(Got(lines[1]), (Expected{62, {5, 32, 105, 0, 0}, 0x0604}));
+    }
+}
+
+TEST(ExtendedLines, TagsAboveAByteRenumberedOnSectorsAndLines)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m = TwoRooms();
+    m.sectors[1].Tag = 300;
+    m.sectors.push_back(Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 1));
+    m.Line(0, 1, 0, 1, 2, 300);
+    m.Line(0, 1, 0, 1, 3, 999); // no sector has it: renumbered all the same
+    m.Line(0, 1, 0, 1, 2, 1);
+    m.Line(0, 1, 0, 1, 3, 300);
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<HexenLinedef> lines = LinesOf(w);
+    // Tag 1 is taken; 300 and 999 get the free 2 and 3, in that order.
+    EXPECT_EQ(lines[0].Args[0], 2);
+    EXPECT_EQ(lines[1].Args[0], 3);
+    EXPECT_EQ(lines[2].Args[0], 1);
+    EXPECT_EQ(lines[3].Args[0], 2);
+    std::vector<MapSector> sectors = Sectors(w.Data("SECTORS"));
+    EXPECT_EQ(sectors[0].Tag, 0);
+    EXPECT_EQ(sectors[1].Tag, 2);
+    EXPECT_EQ(sectors[2].Tag, 1);
+}
+
+TEST(ExtendedLines, StairStepsMarkedForHexensStairBuilder)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m;
+    // Start sector 0 (tag 7), then steps 1-4 in a row, each reached through
+    // a line whose front faces the step before; sector 5 beside step 2 has
+    // another floor flat, sector 6 the same flat but behind a line that
+    // faces away from the steps.
+    for (int k = 0; k < 5; k++)
+        m.sectors.push_back(Sector(static_cast<int16_t>(8 * k), 256, "FLOOR0_1", "CEIL1_1", 0, k == 0 ? 7 : 0));
+    m.sectors.push_back(Sector(0, 256, "CEIL1_1", "CEIL1_1"));
+    m.sectors.push_back(Sector(0, 256, "FLOOR0_1", "CEIL1_1"));
+    m.Vertex(0, 0);
+    m.Vertex(0, 10);
+    for (int16_t k = 0; k < 4; k++)
+        m.Line(0, 1, k, static_cast<int16_t>(k + 1));
+    m.Line(0, 1, 2, 5);
+    m.Line(0, 1, 6, 3);
+    m.Line(0, 1, 0, 1, 8, 7);
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    EXPECT_EQ(Got(LinesOf(w)[6]), (Expected{27, {7, 2, 8, 0, 0}, 0x0004}));
+    std::vector<int> specials;
+    for (const MapSector& s : Sectors(w.Data("SECTORS")))
+        specials.push_back(s.Special);
+    EXPECT_EQ(specials, (std::vector<int>{0, 26, 27, 26, 27, 0, 0}));
+}
+
+// A room of four one-sided walls around (x0, y0)-(x1, y1) for sector s,
+// drawn clockwise so that every front side faces in.
+void Box(MiniLevel& m, int16_t s, int16_t x0, int16_t y0, int16_t x1, int16_t y1)
+{
+    int16_t a = m.Vertex(x0, y0), b = m.Vertex(x0, y1), c = m.Vertex(x1, y1), d = m.Vertex(x1, y0);
+    m.Line(a, b, s);
+    m.Line(b, c, s);
+    m.Line(c, d, s);
+    m.Line(d, a, s);
+}
+
+TEST(ExtendedTeleports, EverySectorWithTheTagIsSearched)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m;
+    m.sectors = {Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5), Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5)};
+    Box(m, 0, 0, 0, 256, 256);
+    Box(m, 1, 512, 0, 768, 256);
+    m.things = {{600, 100, 0, 14, 7}, {700, 100, 0, 14, 7}};
+    m.Line(0, 1, 0, -1, 97, 5);
+    m.Line(0, 1, 0, -1, 126, 5, 0x0021); // monster-only, flagged secret
+    WadBuilder wad;
+    m.AddTo(wad, "MAP01");
+    m.AddTo(wad, "MAP02");
+    RunResult r = Convert(wad, {"-x"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    for (const char* map : {"MAP01", "MAP02"}) {
+        SCOPED_TRACE(map);
+        std::vector<HexenLinedef> lines = LinesOf(w, map);
+        // Thing IDs start again in every level: the first destination of
+        // the second sector (the first sector has none) has TID 1.
+        EXPECT_EQ(Got(lines[8]), (Expected{70, {1, 0, 0, 0, 0}, 0x0201}));
+        EXPECT_EQ(Got(lines[9]), (Expected{70, {1, 0, 0, 0, 0}, 0x0A01}));
+        std::vector<HexenThing> things = HexenThings(w.Data("THINGS", static_cast<size_t>(w.Find(map))));
+        EXPECT_EQ(things[0].Tid, 1);
+        EXPECT_EQ(things[1].Tid, 2);
+    }
+}
+
+TEST(ExtendedTeleports, DestinationOnALineIsPlacedThroughTheNodes)
+{
+    // Room A (sector 0, tag 5) below room B (sector 1) across the line
+    // y = 128. A destination standing on that line is in A for the engine:
+    // the node's partition runs east along it, and a point on it is on its
+    // right (front) side. The ray search sees B there.
+    MiniLevel m;
+    m.sectors = {Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5), Sector(0, 128, "FLOOR0_1", "CEIL1_1")};
+    int16_t a = m.Vertex(0, 0), b = m.Vertex(0, 128), c = m.Vertex(256, 128), d = m.Vertex(256, 0);
+    int16_t e = m.Vertex(0, 256), f = m.Vertex(256, 256);
+    m.Line(a, b, 0);    // 0
+    m.Line(b, c, 0, 1); // 1: front faces south into A
+    m.Line(c, d, 0);    // 2
+    m.Line(d, a, 0);    // 3: the first seg of A
+    m.Line(b, e, 1);    // 4
+    m.Line(e, f, 1);    // 5: the first seg of B
+    m.Line(f, c, 1);    // 6
+    m.Line(a, b, 0, -1, 39, 5);
+    m.things = {{128, 128, 0, 14, 7}};
+
+    Bytes segs(24, 0);
+    PutS16(&segs[6], 3);  // seg 0: line 3, front
+    PutS16(&segs[18], 5); // seg 1: line 5, front
+    Bytes subsectors(8, 0);
+    PutS16(&subsectors[0], 1);
+    PutS16(&subsectors[4], 1);
+    PutS16(&subsectors[6], 1);
+    Bytes nodes(28, 0);
+    PutS16(&nodes[0], 0);
+    PutS16(&nodes[2], 128);
+    PutS16(&nodes[4], 256); // dx: east
+    PutU16(&nodes[24], 0x8000);
+    PutU16(&nodes[26], 0x8001);
+
+    LevelLumpBytes lumps{LinedefsLump(m.lines), SidedefsLump(m.sides), VertexesLump(m.vertexes), segs, subsectors,
+                         nodes, SectorsLump(m.sectors)};
+    LevelGeometry g = DecodeLevelGeometry(lumps);
+    EXPECT_EQ(SectorByNodes(g, 128, 128), 0);
+    EXPECT_EQ(SectorByNodes(g, 128, 129), 1);
+    EXPECT_EQ(FindSectorIn(g.RayLevel, 128, 128), 1);
+    // Damaged nodes fall back to the ray search.
+    LevelLumpBytes damaged = lumps;
+    PutU16(&damaged.Nodes[24], 7);
+    EXPECT_EQ(SectorByNodes(DecodeLevelGeometry(damaged), 128, 128), -2);
+    EXPECT_EQ(SectorOfPoint(DecodeLevelGeometry(damaged), 128, 128), 1);
+
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "-x" : "without -x");
+        TempDir dir;
+        WriteKeepingScript();
+        WadBuilder wad;
+        wad.Lump("MAP01")
+            .Lump("THINGS", ThingsLump(m.things))
+            .Lump("LINEDEFS", lumps.Linedefs)
+            .Lump("SIDEDEFS", lumps.Sidedefs)
+            .Lump("VERTEXES", lumps.Vertexes)
+            .Lump("SEGS", segs)
+            .Lump("SSECTORS", subsectors)
+            .Lump("NODES", nodes)
+            .Lump("SECTORS", lumps.Sectors)
+            .Lump("REJECT")
+            .Lump("BLOCKMAP");
+        ASSERT_EQ(Convert(wad, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{}).code, 0);
+        EXPECT_EQ(LinesOf(ParseWad(ReadFileBytes("OUT.WAD")))[7].Special, extended ? 70 : 0);
+    }
+}
+
+// One level per marker, each with a normal and a secret exit switch (11,
+// 51) and a normal and a secret walk exit (52, 124); returns the
+// destination of each level's four lines: the map number, or -1 for the
+// end of the game.
+std::vector<std::array<int, 4>> Exits(const std::string& game, const std::vector<std::string>& markers,
+                                      std::vector<std::string> options)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    for (const std::string& marker : markers) {
+        MiniLevel m = TwoRooms();
+        // Heretic's secret walk exit is 105.
+        for (int16_t special : std::array<int16_t, 4>{11, 51, 52, static_cast<int16_t>(game == "HERETIC" ? 105 : 124)})
+            m.Line(0, 1, 0, 1, special, 0);
+        m.AddTo(wad, marker);
+    }
+    options.push_back("-x");
+    RunResult r = ConvertAs(game, wad, options);
+    EXPECT_EQ(r.code, 0) << r.errors;
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<std::array<int, 4>> exits;
+    for (int k = w.Find("LINEDEFS"); k >= 0; k = w.Find("LINEDEFS", static_cast<size_t>(k) + 1)) {
+        Bytes data = w.Data(static_cast<size_t>(k));
+        std::array<int, 4> e{};
+        for (size_t j = 0; j < 4; j++) {
+            HexenLinedef h;
+            ReadHexenLinedef(&data[j * HexenLinedefSize], h);
+            EXPECT_TRUE(h.Special == 74 || h.Special == 75) << int(h.Special);
+            e[j] = h.Special == 75 ? -1 : h.Args[0];
+        }
+        exits.push_back(e);
+    }
+    return exits;
+}
+
+TEST(ExtendedExits, LeadWhereTheSourceGameGoesNext)
+{
+    using E = std::array<int, 4>; // 11, 51, 52, secret walk exit
+    // DOOM: a secret exit leads to the episode's ninth map, which returns to
+    // the map after the one it is reached from; the episode ends after the
+    // eighth map, and the next episode follows when the source has it.
+    EXPECT_EQ(Exits("DOOM", {"E1M3", "E1M9", "E1M8", "E4M9"}, {}),
+              (std::vector<E>{{4, 9, 4, 9}, {4, 9, 4, 9}, {-1, -1, -1, -1}, {30, 36, 30, 36}}));
+    EXPECT_EQ(Exits("DOOM", {"E1M8", "E2M1"}, {}), (std::vector<E>{{10, 10, 10, 10}, {11, 18, 11, 18}}));
+    // DOOM 2: 15 and 31 have the secret exits; 31 and 32 lead back to 16;
+    // the game ends after 30.
+    EXPECT_EQ(Exits("DOOM", {"MAP07", "MAP15", "MAP31", "MAP32", "MAP30"}, {}),
+              (std::vector<E>{{8, 8, 8, 8}, {16, 31, 16, 31}, {16, 32, 16, 32}, {16, 16, 16, 16}, {-1, -1, -1, -1}}));
+    // Heretic: back from the ninth map to the one its episode names.
+    EXPECT_EQ(Exits("HERETIC", {"E1M6", "E2M9", "E5M9"}, {}),
+              (std::vector<E>{{7, 9, 7, 9}, {14, 18, 14, 18}, {40, 45, 40, 45}}));
+    // Numbered in the order they come: the target's place among the levels,
+    // or the map after this one when the source does not have it.
+    EXPECT_EQ(Exits("DOOM", {"E1M3", "E1M9", "E1M4"}, {"-1"}), (std::vector<E>{{3, 2, 3, 2}, {3, 2, 3, 2}, {4, 2, 4, 2}}));
+}
+
+TEST(ExtendedReport, DefaultsListedOncePerLevel)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    WadBuilder wad;
+    for (const char* marker : {"MAP01", "MAP02"}) {
+        MiniLevel m = TwoRooms();
+        m.Line(0, 1, 0, 1);
+        m.sides[0].MiddleTexture = StrToLumpName("NOSUCH");
+        m.sides[1].UpperTexture = StrToLumpName("NOSUCH");
+        m.sectors[0].FloorFlat = StrToLumpName("NOFLAT");
+        m.things = {{1, 1, 0, 1, 7}, {2, 2, 0, 2222, 7}, {3, 3, 0, 2222, 7}};
+        m.AddTo(wad, marker);
+    }
+    ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+    std::vector<std::string> defaults = Problems("Texture not");
+    for (const char* prefix : {"Flat not", "Thing type not"})
+        for (const std::string& line : Problems(prefix))
+            defaults.push_back(line);
+    EXPECT_EQ(defaults, (std::vector<std::string>{
+                            "Texture not in the script, given the default: NOSUCH",
+                            "Texture not in the script, given the default: NOSUCH",
+                            "Flat not in the script, given the default: NOFLAT",
+                            "Flat not in the script, given the default: NOFLAT",
+                            "Thing type not in the script, given the default: 2222",
+                            "Thing type not in the script, given the default: 2222",
+                        }));
+    // Without -x the report has none of them.
+    ASSERT_EQ(Convert(wad, {}).code, 0);
+    EXPECT_TRUE(Problems("Texture not").empty());
+}
+
+} // namespace
