@@ -62,7 +62,8 @@ static void ScriptSectorEffects(int32_t i, std::vector<MapSector>& sectors)
         for (DoomLinedef& d : lines)
             d.Tag = HexenTag(d.Tag);
     std::vector<MapSidedef> sides = LumpRecords(LevelLump(i, -5, "SIDEDEFS"), MapSidedefSize, ReadMapSidedef);
-    SectorScriptPlan plan = PlanSectorScripts(sectors, lines, sides, Settings.SourceGame);
+    SectorScriptPlan plan = PlanSectorScripts(sectors, lines, sides, Settings.SourceGame,
+                                              Settings.ExtendedSpecials ? &LevelTags.Used : nullptr);
     for (const UnscriptedSector& u : plan.Unscripted) {
         std::string line = "Could Not Script Sector Special #" + IntToStr(u.Special) + ": SECTOR #" +
                            IntToStr(u.Sector + 1) + " (" + u.Reason + ")";

@@ -572,3 +572,28 @@ TEST(ExtendedReport, DefaultsListedOncePerLevel)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExtendedLines, RenumberedTagsAndTheTagsOfScriptedEffectsDoNotMeet)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m = TwoRooms();
+    m.sectors[1].Tag = 300;
+    // A blinking sector without a tag: its script needs one.
+    m.sectors.push_back(Sector(0, 128, "FLOOR0_1", "CEIL1_1", 1, 0));
+    m.Line(0, 1, 0, 2);
+    m.Line(0, 1, 0, 1, 2, 300);
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    ASSERT_EQ(Convert(wad, {"-xb"}).code, 0);
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<MapSector> sectors = Sectors(w.Data("SECTORS"));
+    EXPECT_EQ(LinesOf(w)[1].Args[0], sectors[1].Tag);
+    EXPECT_NE(sectors[2].Tag, 0);
+    EXPECT_NE(sectors[2].Tag, sectors[1].Tag);
+    EXPECT_LE(sectors[2].Tag, 255);
+}
+
+} // namespace
