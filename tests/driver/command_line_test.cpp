@@ -142,6 +142,6 @@ TEST(CommandLine, ExtendedTranslationOption)
 
     TempDir dir;
     RunResult r = RunProgram({});
-    EXPECT_NE(r.text.find("\r\n    -x : translate every line special           s : Single Player mode\r\n"),
+    EXPECT_NE(r.text.find("\r\n    -x : translate every line special           c : CoOp Mode\r\n"),
               std::string::npos);
 }
