@@ -8,6 +8,7 @@
 #include "driver/dispatch.h"
 #include "driver/report.h"
 #include "driver/settings.h"
+#include "script/conversion_script.h"
 #include "wad/wad_files.h"
 
 #include <functional>
@@ -31,14 +32,14 @@ constexpr uint16_t SharedLineFlags = 0x01FF;
 constexpr uint16_t MonsterCross = 0x0800;
 constexpr uint16_t ActivationBits = 0x1C00;
 
-// Hexen locks of DOOM's key colours (Heretic's green key stands where
-// DOOM's red one does): the Hexen keys the conversion scripts give for them.
+// Hexen locks of DOOM's key colours, as the conversion script gives them
+// (Heretic's green key stands where DOOM's red one does).
 uint8_t LockNumber(XLock lock)
 {
     switch (lock) {
-    case XLock::Blue: return 3;
-    case XLock::Yellow: return 2;
-    case XLock::Red: return 11;
+    case XLock::Blue: return Script.BlueLock;
+    case XLock::Yellow: return Script.YellowLock;
+    case XLock::Red: return Script.RedLock;
     case XLock::None: break;
     }
     return 0;
