@@ -167,6 +167,15 @@ Fault ChooseFault(uint8_t control)
     f.shortTransfer = (control & 0x80) != 0;
     if (f.shortTransfer)
         f.kind = (f.at & 2) != 0 ? FileOp::Write : FileOp::Read;
+    // From 0x70 on: kernel copies the host cannot make (at all, or one that
+    // it refuses at once or after half), which the run must get round.
+    if (f.at >= 0x70) {
+        constexpr int Refusals[] = {EXDEV, EOPNOTSUPP, ENOSYS};
+        f.error = Refusals[f.at % 3];
+        f.noKernelCopies = (f.at & 4) != 0;
+        f.kind = (f.at & 8) != 0 ? FileOp::Clone : FileOp::CopyRange;
+        f.at = f.noKernelCopies ? 0 : 1;
+    }
     return f;
 }
 
@@ -205,7 +214,10 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
                        StartsWith(errors, "QUILLMAP: the directory of SRC.WAD is damaged: ");
     // After a damaged directory has ended the run, the handles are given up
     // unchecked; a close failing there changes nothing.
-    if (faulty.ErrorReturned() && !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
+    // A kernel copy that the host refuses is no failure: the run copies by
+    // itself.
+    bool refusedCopy = KernelCopyUnsupported(-fault.error);
+    if (faulty.ErrorReturned() && !refusedCopy && !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
         std::string reason = std::string(": ") + std::strerror(fault.error) + "\n";
         if (code != fault.error || !OneLine(errors) || !StartsWith(errors, "QUILLMAP: cannot ") ||
             !EndsWith(errors, reason) || errors.find(" " + faulty.FiredPath() + ": ") == std::string::npos)

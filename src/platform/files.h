@@ -7,6 +7,7 @@
 // turn a failure into the run's failure path.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +49,34 @@ public:
     // Exclusive advisory lock held on an open handle until it is closed:
     // 0, -EWOULDBLOCK when another process holds it, or another -errno.
     virtual int Lock(int handle) = 0;
+
+    // Copies made by the system, without the bytes passing through the
+    // program. A host that cannot make one (here, or at all) returns
+    // -EOPNOTSUPP, -EXDEV or -ENOSYS, and the caller copies through a buffer
+    // of its own instead; the defaults always do. Any other -errno is a
+    // failure of the copy.
+    //
+    // Makes `to` (open for writing, empty) a copy of the whole of `from`,
+    // sharing its blocks where the file system can (a reflink). All or
+    // nothing: 0, or -errno with nothing copied.
+    virtual int CloneFile(int /*from*/, int /*to*/) { return -EOPNOTSUPP; }
+    // Copies up to `count` bytes of `from` from `fromPosition` to `to` at
+    // `toPosition`; the positions of both handles stay where they were.
+    // Bytes copied (fewer at the end of `from`, 0 beyond it, and fewer when
+    // cut short), or -errno.
+    virtual int64_t CopyRange(int /*from*/, int64_t /*fromPosition*/, int /*to*/, int64_t /*toPosition*/,
+                              int64_t /*count*/)
+    {
+        return -EOPNOTSUPP;
+    }
 };
+
+// The answers of CloneFile and CopyRange that ask the caller to copy by
+// itself.
+inline bool KernelCopyUnsupported(int64_t result)
+{
+    return result == -EOPNOTSUPP || result == -EXDEV || result == -ENOSYS;
+}
 
 // The real disk, through POSIX calls.
 std::unique_ptr<FileSystem> MakeDiskFileSystem();

@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,49 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
+                return -errno;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        return total;
+    }
+
+    int CloneFile(int from, int to) override
+    {
+#ifdef FICLONE
+        if (::ioctl(to, FICLONE, from) == 0)
+            return 0;
+        // File systems without reflinks answer in several ways; all of them
+        // mean "copy it yourself".
+        if (errno == ENOTTY || errno == EINVAL || errno == EOPNOTSUPP || errno == EXDEV || errno == ENOSYS ||
+            errno == EPERM || errno == EBADF)
+            return -EOPNOTSUPP;
+        return -errno;
+#else
+        (void)from;
+        (void)to;
+        return -EOPNOTSUPP;
+#endif
+    }
+
+    int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override
+    {
+        auto in = static_cast<off_t>(fromPosition);
+        auto out = static_cast<off_t>(toPosition);
+        int64_t total = 0;
+        while (total < count) {
+            ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(count - total), 0);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (total > 0)
+                    break; // the caller asks again from here and learns why
+                // Older kernels refuse files on two file systems, and some
+                // file systems refuse the call altogether.
+                if (errno == EXDEV || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+                    return -EOPNOTSUPP;
                 return -errno;
             }
             if (n == 0)

@@ -15,6 +15,8 @@ const char* FileOpName(FileOp op)
     case FileOp::Close: return "close";
     case FileOp::Delete: return "delete";
     case FileOp::Lock: return "lock";
+    case FileOp::Clone: return "clone";
+    case FileOp::CopyRange: return "copy range";
     case FileOp::Any: return "any";
     }
     return "?";
@@ -162,4 +164,34 @@ int FaultyFileSystem::Lock(int handle)
     if (Hit(FileOp::Lock, PathOf(handle)))
         return Fail();
     return inner_.Lock(handle);
+}
+
+int FaultyFileSystem::CloneFile(int from, int to)
+{
+    if (fault_.noKernelCopies)
+        return -EOPNOTSUPP;
+    if (Hit(FileOp::Clone, PathOf(to)))
+        return Fail();
+    return inner_.CloneFile(from, to);
+}
+
+int64_t FaultyFileSystem::CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+{
+    if (fault_.noKernelCopies)
+        return -EOPNOTSUPP;
+    auto p = poisoned_.find(to);
+    if (p != poisoned_.end() && p->second == FileOp::CopyRange) {
+        Hit(FileOp::CopyRange, PathOf(to));
+        poisoned_.erase(p);
+        return Fail();
+    }
+    if (Hit(FileOp::CopyRange, PathOf(to))) {
+        if (!fault_.shortTransfer)
+            return Fail();
+        poisoned_[to] = FileOp::CopyRange;
+        int64_t size = inner_.Size(from);
+        int64_t available = size >= 0 ? std::clamp<int64_t>(size - fromPosition, 0, count) : count;
+        return inner_.CopyRange(from, fromPosition, to, toPosition, available / 2);
+    }
+    return inner_.CopyRange(from, fromPosition, to, toPosition, count);
 }

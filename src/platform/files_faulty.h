@@ -12,8 +12,8 @@
 #include <map>
 #include <string>
 
-enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Any };
-constexpr int FileOpKinds = 10; // every kind but Any
+enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Clone, CopyRange, Any };
+constexpr int FileOpKinds = 12; // every kind but Any
 
 const char* FileOpName(FileOp op);
 
@@ -21,10 +21,14 @@ struct Fault {
     FileOp kind = FileOp::Any; // the kind of call counted towards `at`
     int64_t at = 0;            // the at-th counted call (from 1) fails; 0: none
     int error = EIO;
-    // For a read or a write: the call moves only half of the bytes it would
-    // have moved (rounded down) and reports that as its result; the next
-    // call of the same direction on that handle fails with `error`.
+    // For a read, a write or a CopyRange: the call moves only half of the
+    // bytes it would have moved (rounded down) and reports that as its
+    // result; the next call of the same kind on that handle (the target's,
+    // for a CopyRange) fails with `error`.
     bool shortTransfer = false;
+    // A host without kernel copies: every CloneFile and CopyRange answers
+    // -EOPNOTSUPP (not counted, and no fault).
+    bool noKernelCopies = false;
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -60,6 +64,8 @@ public:
     }
     bool SameFile(const std::string& a, const std::string& b) override { return inner_.SameFile(a, b); }
     int Lock(int handle) override;
+    int CloneFile(int from, int to) override;
+    int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
 
 private:
     // Counts the call; true when it is the one to fail.

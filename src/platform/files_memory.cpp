@@ -191,3 +191,44 @@ int MemoryFileSystem::Lock(int handle)
 {
     return Handle(handle) == nullptr ? -EBADF : 0;
 }
+
+int MemoryFileSystem::CloneFile(int from, int to)
+{
+    OpenFile* source = Handle(from);
+    OpenFile* target = Handle(to);
+    if (source == nullptr || target == nullptr || target->mode == OpenMode::Read)
+        return -EBADF;
+    if (!target->data->empty())
+        return -EINVAL;
+    if (capacity_ > 0 && static_cast<int64_t>(source->data->size()) > capacity_ - UsedBytes())
+        return -ENOSPC;
+    *target->data = *source->data;
+    if (logging_)
+        writes_.push_back(WriteRecord{target->path, target->openId, target->mode, 0,
+                                      static_cast<int64_t>(target->data->size()), 0});
+    return 0;
+}
+
+int64_t MemoryFileSystem::CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+{
+    OpenFile* source = Handle(from);
+    if (source == nullptr || Handle(to) == nullptr)
+        return -EBADF;
+    if (fromPosition < 0 || toPosition < 0 || count < 0)
+        return -EINVAL;
+    // Through the ordinary calls, so that logging and the capacity see the
+    // copy as the reads and writes it amounts to; the positions are put
+    // back.
+    int64_t n = std::clamp<int64_t>(static_cast<int64_t>(source->data->size()) - fromPosition, 0, count);
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    int64_t fromKept = Handle(from)->position, toKept = Handle(to)->position;
+    Handle(from)->position = fromPosition;
+    int64_t got = Read(from, bytes.data(), n);
+    Handle(from)->position = fromKept;
+    if (got < 0)
+        return got;
+    Handle(to)->position = toPosition;
+    int64_t put = Write(to, bytes.data(), got);
+    Handle(to)->position = toKept;
+    return put;
+}

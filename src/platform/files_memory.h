@@ -59,6 +59,8 @@ public:
     std::string FindNoCase(const std::string& directory, const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     int Lock(int handle) override;
+    int CloneFile(int from, int to) override;
+    int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
 
 private:
     using Data = std::shared_ptr<std::vector<uint8_t>>;

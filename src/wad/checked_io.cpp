@@ -90,6 +90,33 @@ void CloseChecked(CheckedFile& file)
         FailFileOperation("close", file.path, -r);
 }
 
+bool CloneChecked(CheckedFile& from, CheckedFile& to)
+{
+    int r = Files().CloneFile(from.handle, to.handle);
+    if (r == 0)
+        return true;
+    if (!KernelCopyUnsupported(r))
+        FailFileOperation("write", to.path, -r);
+    return false;
+}
+
+int64_t CopyRangeChecked(CheckedFile& from, int64_t fromPosition, CheckedFile& to, int64_t toPosition,
+                         int64_t count)
+{
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = Files().CopyRange(from.handle, fromPosition + done, to.handle, toPosition + done, count - done);
+        if (KernelCopyUnsupported(n))
+            break;
+        if (n < 0)
+            FailFileOperation("write", to.path, static_cast<int>(-n));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 void DeleteChecked(const std::string& path)
 {
     int r = Files().Delete(path);

@@ -24,6 +24,17 @@ void SeekChecked(CheckedFile& file, int64_t position);
 int64_t TellChecked(CheckedFile& file);
 int64_t SizeChecked(CheckedFile& file);
 void CloseChecked(CheckedFile& file);
+// Asks the host to make the empty `to` a copy of the whole of `from`; false
+// when it cannot, and the caller copies by itself. A failure ends the run as
+// a failed write of `to`.
+bool CloneChecked(CheckedFile& from, CheckedFile& to);
+// Has the host copy count bytes of `from` from fromPosition to `to` at
+// toPosition, without the bytes passing through the program; the handles'
+// positions stay. Returns the bytes copied: fewer than count at the end of
+// `from`, or where the host cannot copy (any further), and the caller then
+// goes on by itself. A failure ends the run as a failed write of `to`.
+int64_t CopyRangeChecked(CheckedFile& from, int64_t fromPosition, CheckedFile& to, int64_t toPosition,
+                         int64_t count);
 void DeleteChecked(const std::string& path);
 // Closes without checking; for giving up handles when a run has already
 // ended.

@@ -89,6 +89,42 @@ static void FillInHeader(CheckedFile& file, const WadHeader& header)
 // ---------------------------------------------------------------------------
 // Working copy
 
+// Copies the source into the empty working copy with the source's header
+// going in last, over a placeholder that claims no lumps: a copy that stops
+// half way never claims a directory that is not there.
+static void CopyWithHeaderLast(CheckedFile& source, CheckedFile& copy, std::vector<uint8_t>& buffer)
+{
+    uint8_t head[WadHeaderSize];
+    int64_t copied = 0;
+    for (int64_t n = 1; copied < WadHeaderSize && n > 0; copied += n)
+        n = ReadChecked(source, head + copied, WadHeaderSize - copied);
+    if (copied < WadHeaderSize) {
+        WriteChecked(copy, head, copied);
+        return;
+    }
+    WadHeader header;
+    ReadWadHeader(head, header);
+    WriteWadHeader(WadHeader{header.Identification, 0, WadHeaderSize}, head);
+    WriteChecked(copy, head, WadHeaderSize);
+
+    // The rest in the kernel as far as the host can, then through the
+    // buffer from where it stopped. The buffer goes on until a read finds
+    // nothing more: stopping at the first read that returns less than the
+    // buffer would leave a copy cut short whenever the host hands a file
+    // over in smaller pieces.
+    int64_t size = SizeChecked(source);
+    int64_t kernel = CopyRangeChecked(source, copied, copy, copied, std::max<int64_t>(size - copied, 0));
+    if (kernel > 0) {
+        copied += kernel;
+        SeekChecked(source, copied);
+        SeekChecked(copy, copied);
+    }
+    int64_t n;
+    while ((n = ReadChecked(source, buffer.data(), static_cast<int64_t>(buffer.size()))) > 0)
+        WriteChecked(copy, buffer.data(), n);
+    FillInHeader(copy, header);
+}
+
 void MakeWorkingCopy()
 {
     ConsoleWrite("Making a working copy of your HERETIC pwad... ");
@@ -120,27 +156,11 @@ void MakeWorkingCopy()
     // more than the copy itself for a file that is deleted at the end.
     bool stale = SizeChecked(Wad.WorkingCopyLock) > 0;
     CheckedFile copy = OpenChecked(WorkingCopyName, stale ? OpenMode::Create : OpenMode::CreateKeep);
-    // The copy goes on until a read finds nothing more: stopping at the
-    // first read that returns less than the buffer would leave a copy cut
-    // short whenever the host hands a file over in smaller pieces.
-    WadHeader header;
-    bool hasHeader = false;
-    int64_t copied = 0;
-    int64_t n;
-    while ((n = ReadChecked(source, buffer.data(), 65535)) > 0) {
-        // The source's header goes in last, over a placeholder that claims
-        // no lumps: a copy that stops half way never claims a directory
-        // that is not there.
-        if (copied == 0 && n >= WadHeaderSize) {
-            ReadWadHeader(buffer.data(), header);
-            hasHeader = true;
-            WriteWadHeader(WadHeader{header.Identification, 0, WadHeaderSize}, buffer.data());
-        }
-        WriteChecked(copy, buffer.data(), n);
-        copied += n;
-    }
-    if (hasHeader)
-        FillInHeader(copy, header);
+    // The system makes the copy where it can: a clone that shares the
+    // source's blocks (all or nothing), else a copy in the kernel, else the
+    // bytes pass through a buffer here.
+    if (!CloneChecked(source, copy))
+        CopyWithHeaderLast(source, copy, buffer);
     CloseChecked(copy);
     CloseChecked(source);
 

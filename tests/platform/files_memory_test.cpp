@@ -149,3 +149,39 @@ TEST(FaultyFiles, AShortTransferMovesHalfAndTheNextCallFails)
 }
 
 } // namespace
+
+namespace {
+
+// The kernel copies as the memory files make them: what a test or a fuzz
+// target runs through, in place of the disk's reflinks and copy_file_range.
+TEST(MemoryFiles, KernelCopiesKeepPositionsAndTheCapacity)
+{
+    MemoryFileSystem files;
+    files.SetFile("SRC", Bytes{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    int from = files.Open("SRC", OpenMode::Read);
+    int to = files.Open("DST", OpenMode::Create);
+    EXPECT_EQ(files.Seek(from, 1), 1);
+    EXPECT_EQ(files.CopyRange(from, 6, to, 2, 100), 4); // only to the end of the source
+    EXPECT_EQ(files.CopyRange(from, 10, to, 0, 5), 0);  // nothing beyond it
+    EXPECT_EQ(files.Tell(from), 1);
+    EXPECT_EQ(files.Tell(to), 0);
+    EXPECT_EQ(*files.GetFile("DST"), (Bytes{0, 0, '6', '7', '8', '9'}));
+    // A clone needs an empty target, and gives it the whole source.
+    EXPECT_EQ(files.CloneFile(from, to), -EINVAL);
+    int empty = files.Open("CLONE", OpenMode::Create);
+    EXPECT_EQ(files.CloneFile(from, empty), 0);
+    EXPECT_EQ(*files.GetFile("CLONE"), *files.GetFile("SRC"));
+
+    // On a full disk a copy is cut short, the next one finds no room, and a
+    // clone that does not fit copies nothing.
+    files.SetCapacity(10 + 6 + 10 + 3);
+    EXPECT_EQ(files.CopyRange(from, 0, to, 6, 10), 3);
+    EXPECT_EQ(files.CopyRange(from, 3, to, 9, 7), -ENOSPC);
+    int last = files.Open("LAST", OpenMode::Create);
+    EXPECT_EQ(files.CloneFile(from, last), -ENOSPC);
+    EXPECT_EQ(files.GetFile("LAST")->size(), 0u);
+    for (int h : {from, to, empty, last})
+        EXPECT_EQ(files.Close(h), 0);
+}
+
+} // namespace

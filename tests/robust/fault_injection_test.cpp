@@ -55,6 +55,8 @@ const char* OperationWord(FileOp op)
     case FileOp::Close: return "close";
     case FileOp::Delete: return "delete";
     case FileOp::Lock: return "lock";
+    case FileOp::Clone: return "write";
+    case FileOp::CopyRange: return "write";
     case FileOp::Any: break;
     }
     return "?";
@@ -170,7 +172,7 @@ protected:
 TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
 {
     for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Seek, FileOp::Close,
-                      FileOp::Delete, FileOp::Lock}) {
+                      FileOp::Delete, FileOp::Lock, FileOp::Clone, FileOp::CopyRange}) {
         EXPECT_GT(counts_[op], 0) << FileOpName(op);
     }
     EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);
@@ -179,6 +181,51 @@ TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
         if (name != "SRC.WAD" && name.find(".WAD") != std::string::npos) {
             EXPECT_EQ(FinishedOutputProblem(bytes), "") << name;
         }
+    }
+}
+
+TEST_P(FaultInjection, EveryKernelCopyCutShortThenFailing)
+{
+    for (int64_t n = 1; n <= counts_[FileOp::CopyRange]; n++)
+        if (!RunAndCheck(Fault{FileOp::CopyRange, n, EIO, true}))
+            break;
+}
+
+TEST_P(FaultInjection, KernelCopiesTheHostCannotMakeAreMadeByTheProgram)
+{
+    // Refused at once, or after copying half: either way the program copies
+    // the rest itself and the run is the clean one.
+    for (FileOp op : {FileOp::Clone, FileOp::CopyRange})
+        for (int error : {EXDEV, EOPNOTSUPP, ENOSYS})
+            for (bool half : {false, true})
+                for (int64_t n = 1; n <= counts_[op]; n++) {
+                    SCOPED_TRACE(std::string(FileOpName(op)) + " #" + std::to_string(n) + " " + std::strerror(error) +
+                                 (half ? " after half" : ""));
+                    RunResult r = Run(Fault{op, n, error, half});
+                    EXPECT_TRUE(faulty_.Fired());
+                    EXPECT_EQ(r.code, 0) << r.errors;
+                    EXPECT_TRUE(FilesHere() == cleanFiles_);
+                    RemoveRunFiles();
+                }
+}
+
+TEST_P(FaultInjection, WithoutKernelCopiesEveryOperationFailing)
+{
+    // A host that makes no kernel copies: every byte goes through the
+    // program's buffers, and each of those operations fails in turn too.
+    Fault none;
+    none.noKernelCopies = true;
+    RunResult clean = Run(none);
+    ASSERT_EQ(clean.code, 0) << clean.errors;
+    EXPECT_TRUE(FilesHere() == cleanFiles_);
+    RemoveRunFiles();
+    int64_t total = faulty_.Count(FileOp::Any);
+    EXPECT_EQ(faulty_.Count(FileOp::CopyRange) + faulty_.Count(FileOp::Clone), 0);
+    for (int64_t n = 1; n <= total; n++) {
+        Fault f{FileOp::Any, n, EIO};
+        f.noKernelCopies = true;
+        if (!RunAndCheck(f))
+            break;
     }
 }
 
