@@ -147,10 +147,7 @@ SectorSearchLevel LoadSectorSearchLevel(int32_t thingsLump)
         int32_t entry = LevelLump(thingsLump, distance, name);
         if (entry == 0)
             return std::vector<uint8_t>{};
-        int64_t position = TellChecked(Wad.InputFile);
-        std::vector<uint8_t> data = ReadInputLump(entry);
-        SeekChecked(Wad.InputFile, position);
-        return data;
+        return ReadInputLump(entry);
     };
     std::vector<uint8_t> linedefs = lump(1, "LINEDEFS");
     std::vector<uint8_t> sidedefs = lump(2, "SIDEDEFS");

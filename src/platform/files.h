@@ -50,6 +50,18 @@ public:
     // 0, -EWOULDBLOCK when another process holds it, or another -errno.
     virtual int Lock(int handle) = 0;
 
+    // Positional reads and writes: as Read and Write, at `position`, with
+    // the handle's own position left where it was. The defaults go through
+    // Tell, Seek and Read or Write; hosts with pread and pwrite do better.
+    virtual int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position)
+    {
+        return AtPosition(handle, position, [&] { return Read(handle, buffer, count); });
+    }
+    virtual int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position)
+    {
+        return AtPosition(handle, position, [&] { return Write(handle, buffer, count); });
+    }
+
     // Copies made by the system, without the bytes passing through the
     // program. A host that cannot make one (here, or at all) returns
     // -EOPNOTSUPP, -EXDEV or -ENOSYS, and the caller copies through a buffer
@@ -68,6 +80,21 @@ public:
                               int64_t /*count*/)
     {
         return -EOPNOTSUPP;
+    }
+
+private:
+    template <typename Transfer>
+    int64_t AtPosition(int handle, int64_t position, Transfer transfer)
+    {
+        int64_t kept = Tell(handle);
+        if (kept < 0)
+            return kept;
+        int64_t r = Seek(handle, position);
+        if (r < 0)
+            return r;
+        int64_t n = transfer();
+        r = Seek(handle, kept);
+        return n < 0 ? n : r < 0 ? r : n;
     }
 };
 

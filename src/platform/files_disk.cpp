@@ -67,6 +67,44 @@ public:
         return total;
     }
 
+    int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override
+    {
+        int64_t total = 0;
+        auto* p = static_cast<char*>(buffer);
+        while (total < count) {
+            ssize_t n = ::pread(handle, p + total, static_cast<size_t>(count - total),
+                                static_cast<off_t>(position + total));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -errno;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        return total;
+    }
+
+    int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override
+    {
+        int64_t total = 0;
+        auto* p = static_cast<const char*>(buffer);
+        while (total < count) {
+            ssize_t n = ::pwrite(handle, p + total, static_cast<size_t>(count - total),
+                                 static_cast<off_t>(position + total));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -errno;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        return total;
+    }
+
     int CloneFile(int from, int to) override
     {
 #ifdef FICLONE

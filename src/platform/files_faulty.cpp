@@ -81,44 +81,55 @@ int FaultyFileSystem::Open(const std::string& path, OpenMode mode)
     return h;
 }
 
-int64_t FaultyFileSystem::Read(int handle, void* buffer, int64_t count)
+// A read or a write (at the handle's position, or at `position` when it is
+// not negative), with the fault applied.
+int64_t FaultyFileSystem::Transfer(FileOp op, int handle, void* buffer, int64_t count, int64_t position)
 {
+    auto pass = [&](int64_t n) {
+        if (op == FileOp::Read)
+            return position < 0 ? inner_.Read(handle, buffer, n) : inner_.ReadAt(handle, buffer, n, position);
+        return position < 0 ? inner_.Write(handle, buffer, n) : inner_.WriteAt(handle, buffer, n, position);
+    };
     auto p = poisoned_.find(handle);
-    if (p != poisoned_.end() && p->second == FileOp::Read) {
-        Hit(FileOp::Read, PathOf(handle));
+    if (p != poisoned_.end() && p->second == op) {
+        Hit(op, PathOf(handle));
         poisoned_.erase(p);
         return Fail();
     }
-    if (Hit(FileOp::Read, PathOf(handle))) {
-        if (!fault_.shortTransfer)
-            return Fail();
-        poisoned_[handle] = FileOp::Read;
-        // Half of what the call would really have read, not of what it
-        // asked for: a read of a whole buffer near the end of a file must
-        // lose bytes too.
-        int64_t position = inner_.Tell(handle);
-        int64_t size = inner_.Size(handle);
-        int64_t available = position >= 0 && size >= 0 ? std::max<int64_t>(0, std::min(count, size - position)) : count;
-        return inner_.Read(handle, buffer, available / 2);
-    }
-    return inner_.Read(handle, buffer, count);
+    if (!Hit(op, PathOf(handle)))
+        return pass(count);
+    if (!fault_.shortTransfer)
+        return Fail();
+    poisoned_[handle] = op;
+    if (op == FileOp::Write)
+        return pass(count / 2);
+    // Half of what the call would really have read, not of what it asked
+    // for: a read of a whole buffer near the end of a file must lose bytes
+    // too.
+    int64_t at = position < 0 ? inner_.Tell(handle) : position;
+    int64_t size = inner_.Size(handle);
+    int64_t available = at >= 0 && size >= 0 ? std::max<int64_t>(0, std::min(count, size - at)) : count;
+    return pass(available / 2);
+}
+
+int64_t FaultyFileSystem::Read(int handle, void* buffer, int64_t count)
+{
+    return Transfer(FileOp::Read, handle, buffer, count, -1);
 }
 
 int64_t FaultyFileSystem::Write(int handle, const void* buffer, int64_t count)
 {
-    auto p = poisoned_.find(handle);
-    if (p != poisoned_.end() && p->second == FileOp::Write) {
-        Hit(FileOp::Write, PathOf(handle));
-        poisoned_.erase(p);
-        return Fail();
-    }
-    if (Hit(FileOp::Write, PathOf(handle))) {
-        if (!fault_.shortTransfer)
-            return Fail();
-        poisoned_[handle] = FileOp::Write;
-        return inner_.Write(handle, buffer, count / 2);
-    }
-    return inner_.Write(handle, buffer, count);
+    return Transfer(FileOp::Write, handle, const_cast<void*>(buffer), count, -1);
+}
+
+int64_t FaultyFileSystem::ReadAt(int handle, void* buffer, int64_t count, int64_t position)
+{
+    return position < 0 ? -EINVAL : Transfer(FileOp::Read, handle, buffer, count, position);
+}
+
+int64_t FaultyFileSystem::WriteAt(int handle, const void* buffer, int64_t count, int64_t position)
+{
+    return position < 0 ? -EINVAL : Transfer(FileOp::Write, handle, const_cast<void*>(buffer), count, position);
 }
 
 int64_t FaultyFileSystem::Seek(int handle, int64_t position)

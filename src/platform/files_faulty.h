@@ -64,10 +64,13 @@ public:
     }
     bool SameFile(const std::string& a, const std::string& b) override { return inner_.SameFile(a, b); }
     int Lock(int handle) override;
+    int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override;
+    int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override;
     int CloneFile(int from, int to) override;
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
 
 private:
+    int64_t Transfer(FileOp op, int handle, void* buffer, int64_t count, int64_t position);
     // Counts the call; true when it is the one to fail.
     bool Hit(FileOp op, const std::string& what);
     int Fail();

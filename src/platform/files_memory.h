@@ -59,6 +59,8 @@ public:
     std::string FindNoCase(const std::string& directory, const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     int Lock(int handle) override;
+    int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override;
+    int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override;
     int CloneFile(int from, int to) override;
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
 

@@ -57,6 +57,41 @@ void WriteChecked(CheckedFile& file, const void* buffer, int64_t count)
     }
 }
 
+int64_t ReadAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t position)
+{
+    auto* p = static_cast<uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = position < 0 ? -EINVAL : Files().ReadAt(file.handle, p + done, count - done, position + done);
+        if (n < 0)
+            FailFileOperation("read", file.path, static_cast<int>(-n));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+void ReadExactAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t position)
+{
+    if (ReadAtChecked(file, buffer, count, position) < count)
+        FailFileOperation("read", file.path, EIO);
+}
+
+void WriteAtChecked(CheckedFile& file, const void* buffer, int64_t count, int64_t position)
+{
+    auto* p = static_cast<const uint8_t*>(buffer);
+    int64_t done = 0;
+    while (done < count) {
+        int64_t n = position < 0 ? -EINVAL : Files().WriteAt(file.handle, p + done, count - done, position + done);
+        if (n < 0)
+            FailFileOperation("write", file.path, static_cast<int>(-n));
+        if (n == 0)
+            FailFileOperation("write", file.path, ENOSPC);
+        done += n;
+    }
+}
+
 void SeekChecked(CheckedFile& file, int64_t position)
 {
     int64_t r = position < 0 ? -EINVAL : Files().Seek(file.handle, position);

@@ -20,6 +20,10 @@ int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count);
 void ReadExactChecked(CheckedFile& file, void* buffer, int64_t count);
 // Writes all count bytes or fails.
 void WriteChecked(CheckedFile& file, const void* buffer, int64_t count);
+// The same at a position, leaving the file's own position where it was.
+int64_t ReadAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t position);
+void ReadExactAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t position);
+void WriteAtChecked(CheckedFile& file, const void* buffer, int64_t count, int64_t position);
 void SeekChecked(CheckedFile& file, int64_t position);
 int64_t TellChecked(CheckedFile& file);
 int64_t SizeChecked(CheckedFile& file);

@@ -170,10 +170,7 @@ static std::vector<uint8_t>& HeldLump(int32_t lump)
     auto it = HeldLumps.find(lump);
     if (it != HeldLumps.end())
         return it->second;
-    int64_t position = TellChecked(Wad.InputFile);
-    std::vector<uint8_t> data = ReadInputLump(lump);
-    SeekChecked(Wad.InputFile, position);
-    return HeldLumps.emplace(lump, std::move(data)).first->second;
+    return HeldLumps.emplace(lump, ReadInputLump(lump)).first->second;
 }
 
 std::vector<uint8_t> HeldLumpBytes(int32_t lump)
@@ -213,9 +210,7 @@ bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buff
     int64_t offset = static_cast<int64_t>(k) * recordSize;
     std::copy(buffer, buffer + recordSize, data.begin() + offset);
 
-    int64_t position = TellChecked(Wad.InputFile);
     WriteInputBytes(InputEntry(lump).FilePos + offset, buffer, recordSize);
-    SeekChecked(Wad.InputFile, position);
     return true;
 }
 
@@ -231,10 +226,8 @@ bool ReadOutputRecord(int32_t k, int recordSize, uint8_t* buffer)
     if (!OutputRecordIsWithin(k, recordSize))
         return false;
     FlushOutput();
-    int64_t position = TellChecked(Wad.OutputFile);
-    SeekChecked(Wad.OutputFile, Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
-    ReadExactChecked(Wad.OutputFile, buffer, recordSize);
-    SeekChecked(Wad.OutputFile, position);
+    ReadExactAtChecked(Wad.OutputFile, buffer, recordSize,
+                       Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
     return true;
 }
 
@@ -243,9 +236,7 @@ bool WriteOutputRecord(int32_t k, int recordSize, const uint8_t* buffer)
     if (!OutputRecordIsWithin(k, recordSize))
         return false;
     FlushOutput();
-    int64_t position = TellChecked(Wad.OutputFile);
-    SeekChecked(Wad.OutputFile, Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
-    WriteChecked(Wad.OutputFile, buffer, recordSize);
-    SeekChecked(Wad.OutputFile, position);
+    WriteAtChecked(Wad.OutputFile, buffer, recordSize,
+                   Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
     return true;
 }

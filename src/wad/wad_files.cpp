@@ -80,10 +80,8 @@ static void FillInHeader(CheckedFile& file, const WadHeader& header)
 {
     uint8_t bytes[WadHeaderSize];
     WriteWadHeader(header, bytes);
-    SeekChecked(file, 8);
-    WriteChecked(file, bytes + 8, 4);
-    SeekChecked(file, 4);
-    WriteChecked(file, bytes + 4, 4);
+    WriteAtChecked(file, bytes + 8, 4, 8);
+    WriteAtChecked(file, bytes + 4, 4, 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -113,15 +111,12 @@ static void CopyWithHeaderLast(CheckedFile& source, CheckedFile& copy, std::vect
     // buffer would leave a copy cut short whenever the host hands a file
     // over in smaller pieces.
     int64_t size = SizeChecked(source);
-    int64_t kernel = CopyRangeChecked(source, copied, copy, copied, std::max<int64_t>(size - copied, 0));
-    if (kernel > 0) {
-        copied += kernel;
-        SeekChecked(source, copied);
-        SeekChecked(copy, copied);
-    }
+    copied += CopyRangeChecked(source, copied, copy, copied, std::max<int64_t>(size - copied, 0));
     int64_t n;
-    while ((n = ReadChecked(source, buffer.data(), static_cast<int64_t>(buffer.size()))) > 0)
-        WriteChecked(copy, buffer.data(), n);
+    while ((n = ReadAtChecked(source, buffer.data(), static_cast<int64_t>(buffer.size()), copied)) > 0) {
+        WriteAtChecked(copy, buffer.data(), n, copied);
+        copied += n;
+    }
     FillInHeader(copy, header);
 }
 
@@ -193,7 +188,7 @@ void OpenInputWad()
     uint8_t header[WadHeaderSize] = {};
     if (fileSize < WadHeaderSize)
         DamagedDirectory("the file is shorter than a WAD header (" + std::to_string(fileSize) + " bytes)");
-    ReadExactChecked(Wad.InputFile, header, WadHeaderSize);
+    ReadExactAtChecked(Wad.InputFile, header, WadHeaderSize, 0);
     ReadWadHeader(header, Wad.InputHeader);
 
     int64_t count = Wad.InputHeader.LumpCount;
@@ -209,8 +204,7 @@ void OpenInputWad()
                          " do not fit a file of " + std::to_string(fileSize) + " bytes");
 
     std::vector<uint8_t> bytes(static_cast<size_t>(count) * DirEntrySize);
-    SeekChecked(Wad.InputFile, offset);
-    ReadExactChecked(Wad.InputFile, bytes.data(), static_cast<int64_t>(bytes.size()));
+    ReadExactAtChecked(Wad.InputFile, bytes.data(), static_cast<int64_t>(bytes.size()), offset);
     Wad.InputDirectory.resize(static_cast<size_t>(count));
     for (size_t k = 0; k < Wad.InputDirectory.size(); k++) {
         DirEntry& e = Wad.InputDirectory[k];
@@ -236,11 +230,6 @@ void CloseInputWad()
     CloseChecked(Wad.InputFile);
 }
 
-void SeekInputLump(int32_t i)
-{
-    SeekChecked(Wad.InputFile, InputEntry(i).FilePos);
-}
-
 constexpr int64_t InputWindowSize = 256 * 1024;
 
 // The working copy's bytes [position, position + count), count at most
@@ -254,14 +243,7 @@ static const uint8_t* InputBytes(int64_t position, int64_t count)
     if (offset < 0 || offset + count > static_cast<int64_t>(Wad.InputWindow.size())) {
         Wad.InputWindow.resize(InputWindowSize);
         Wad.InputWindowStart = position;
-        SeekChecked(Wad.InputFile, position);
-        int64_t filled = 0;
-        while (filled < InputWindowSize) {
-            int64_t n = ReadChecked(Wad.InputFile, Wad.InputWindow.data() + filled, InputWindowSize - filled);
-            if (n == 0)
-                break;
-            filled += n;
-        }
+        int64_t filled = ReadAtChecked(Wad.InputFile, Wad.InputWindow.data(), InputWindowSize, position);
         Wad.InputWindow.resize(static_cast<size_t>(filled));
         if (filled < count)
             FailFileOperation("read", Wad.InputFile.path, EIO);
@@ -278,15 +260,13 @@ std::vector<uint8_t> ReadInputLump(int32_t i)
         return std::vector<uint8_t>(bytes, bytes + e.Size);
     }
     std::vector<uint8_t> data(static_cast<size_t>(e.Size));
-    SeekInputLump(i);
-    ReadExactChecked(Wad.InputFile, data.data(), e.Size);
+    ReadExactAtChecked(Wad.InputFile, data.data(), e.Size, e.FilePos);
     return data;
 }
 
 void WriteInputBytes(int64_t position, const void* data, int64_t count)
 {
-    SeekChecked(Wad.InputFile, position);
-    WriteChecked(Wad.InputFile, data, count);
+    WriteAtChecked(Wad.InputFile, data, count, position);
     // The window keeps showing the file as it now is.
     const auto* bytes = static_cast<const uint8_t*>(data);
     int64_t windowEnd = Wad.InputWindowStart + static_cast<int64_t>(Wad.InputWindow.size());

@@ -72,7 +72,6 @@ void MakeWorkingCopy();
 void DeleteWorkingCopy();
 void OpenInputWad();
 void CloseInputWad();
-void SeekInputLump(int32_t i);
 // The whole data of input entry i.
 std::vector<uint8_t> ReadInputLump(int32_t i);
 // Writes bytes over the working copy at a position; later reads see them.

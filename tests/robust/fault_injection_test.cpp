@@ -171,8 +171,9 @@ protected:
 
 TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
 {
-    for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Seek, FileOp::Close,
-                      FileOp::Delete, FileOp::Lock, FileOp::Clone, FileOp::CopyRange}) {
+    // Reads and writes say where they go: a run seeks nowhere.
+    for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Close, FileOp::Delete,
+                      FileOp::Lock, FileOp::Clone, FileOp::CopyRange}) {
         EXPECT_GT(counts_[op], 0) << FileOpName(op);
     }
     EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);
