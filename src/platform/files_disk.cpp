@@ -13,6 +13,31 @@
 
 namespace {
 
+size_t Left(int64_t count, int64_t done)
+{
+    return static_cast<size_t>(count - done);
+}
+
+// Calls a transfer until count bytes have moved or it moves none (the end of
+// the file), taking it up again after a signal. The bytes moved, or -errno.
+template <typename Transfer>
+int64_t Repeat(int64_t count, Transfer transfer)
+{
+    int64_t total = 0;
+    while (total < count) {
+        ssize_t n = transfer(total);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -errno;
+        }
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
 class DiskFileSystem final : public FileSystem {
 public:
     int Open(const std::string& path, OpenMode mode) override
@@ -33,76 +58,30 @@ public:
 
     int64_t Read(int handle, void* buffer, int64_t count) override
     {
-        int64_t total = 0;
         auto* p = static_cast<char*>(buffer);
-        while (total < count) {
-            ssize_t n = ::read(handle, p + total, static_cast<size_t>(count - total));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -errno;
-            }
-            if (n == 0)
-                break;
-            total += n;
-        }
-        return total;
+        return Repeat(count, [&](int64_t done) { return ::read(handle, p + done, Left(count, done)); });
     }
 
     int64_t Write(int handle, const void* buffer, int64_t count) override
     {
-        int64_t total = 0;
         auto* p = static_cast<const char*>(buffer);
-        while (total < count) {
-            ssize_t n = ::write(handle, p + total, static_cast<size_t>(count - total));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -errno;
-            }
-            if (n == 0)
-                break;
-            total += n;
-        }
-        return total;
+        return Repeat(count, [&](int64_t done) { return ::write(handle, p + done, Left(count, done)); });
     }
 
     int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override
     {
-        int64_t total = 0;
         auto* p = static_cast<char*>(buffer);
-        while (total < count) {
-            ssize_t n = ::pread(handle, p + total, static_cast<size_t>(count - total),
-                                static_cast<off_t>(position + total));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -errno;
-            }
-            if (n == 0)
-                break;
-            total += n;
-        }
-        return total;
+        return Repeat(count, [&](int64_t done) {
+            return ::pread(handle, p + done, Left(count, done), static_cast<off_t>(position + done));
+        });
     }
 
     int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override
     {
-        int64_t total = 0;
         auto* p = static_cast<const char*>(buffer);
-        while (total < count) {
-            ssize_t n = ::pwrite(handle, p + total, static_cast<size_t>(count - total),
-                                 static_cast<off_t>(position + total));
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -errno;
-            }
-            if (n == 0)
-                break;
-            total += n;
-        }
-        return total;
+        return Repeat(count, [&](int64_t done) {
+            return ::pwrite(handle, p + done, Left(count, done), static_cast<off_t>(position + done));
+        });
     }
 
     int CloneFile(int from, int to) override

@@ -235,28 +235,10 @@ int64_t MemoryFileSystem::CopyRange(int from, int64_t fromPosition, int to, int6
 
 int64_t MemoryFileSystem::ReadAt(int handle, void* buffer, int64_t count, int64_t position)
 {
-    OpenFile* f = Handle(handle);
-    if (f == nullptr)
-        return -EBADF;
-    if (position < 0)
-        return -EINVAL;
-    int64_t kept = f->position;
-    f->position = position;
-    int64_t n = Read(handle, buffer, count);
-    Handle(handle)->position = kept;
-    return n;
+    return AtPosition(handle, position, [&] { return Read(handle, buffer, count); });
 }
 
 int64_t MemoryFileSystem::WriteAt(int handle, const void* buffer, int64_t count, int64_t position)
 {
-    OpenFile* f = Handle(handle);
-    if (f == nullptr)
-        return -EBADF;
-    if (position < 0)
-        return -EINVAL;
-    int64_t kept = f->position;
-    f->position = position;
-    int64_t n = Write(handle, buffer, count);
-    Handle(handle)->position = kept;
-    return n;
+    return AtPosition(handle, position, [&] { return Write(handle, buffer, count); });
 }

@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,6 +79,21 @@ private:
     };
 
     OpenFile* Handle(int handle);
+    // A read or a write at a position, the handle's own position kept.
+    template <typename Transfer>
+    int64_t AtPosition(int handle, int64_t position, Transfer transfer)
+    {
+        OpenFile* f = Handle(handle);
+        if (f == nullptr)
+            return -EBADF;
+        if (position < 0)
+            return -EINVAL;
+        int64_t kept = f->position;
+        f->position = position;
+        int64_t n = transfer();
+        Handle(handle)->position = kept;
+        return n;
+    }
     int64_t UsedBytes() const;
 
     std::map<std::string, Data> files_;
