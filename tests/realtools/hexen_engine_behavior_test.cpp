@@ -179,7 +179,7 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
 }
 
 // Every level of freedoom1 and freedoom2, converted with the Hexen scripts,
-// -b and the levels-only option, plays in both engines with no error or
+// -b, the extended line specials and the levels-only option, plays in both engines with no error or
 // warning for three seconds: the OPEN scripts run on tic 35 and start every
 // light effect.
 TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
@@ -196,7 +196,7 @@ TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
     int scripted = 0;
     for (const char* source : {Freedoom1Wad, Freedoom2Wad}) {
         const std::string name = source == std::string(Freedoom1Wad) ? "F1" : "F2";
-        RunResult r = RunProgram({"-aklb", "DOOM", source, name});
+        RunResult r = RunProgram({"-aklbx", "DOOM", source, name});
         ASSERT_EQ(r.code, 0) << r.errors;
         const std::string file = dir / (name + ".WAD");
         ParsedWad w = ParseWad(ReadFileBytes(file));
