@@ -36,7 +36,37 @@ constexpr OptionTick OptionTicks[] = {
     {&RunSettings::SplitLevels, 20, 72},       {&RunSettings::AlternateBehavior, 21, 72},
 };
 
+// The options in the order of the usage text. Those without a box in the
+// status image (not ticked) can be seen only in the plain-text display.
+struct OptionLetter {
+    bool RunSettings::*option;
+    const char* letter;
+    bool ticked;
+};
+
+constexpr OptionLetter OptionLetters[] = {
+    {&RunSettings::AdjustLowSectors, "-a", true}, {&RunSettings::AllowKeyDoors, "-k", true},
+    {&RunSettings::SplitLevels, "-s", true},      {&RunSettings::StartAtMap01, "-1", true},
+    {&RunSettings::AlternateBehavior, "-b", true}, {&RunSettings::AddMegaWeapons, "-m", true},
+    {&RunSettings::MapPage, "-p", false},
+};
+
 } // namespace
+
+std::string PlainOptionsLine()
+{
+    bool unticked = false;
+    std::string line = "Options:";
+    for (const OptionLetter& o : OptionLetters)
+        if (Settings.*o.option) {
+            line += ' ';
+            line += o.letter;
+            unticked = unticked || !o.ticked;
+        }
+    // A run with only the options of the status image shows what it always
+    // showed.
+    return unticked ? line : "";
+}
 
 std::string FileNameField(std::string_view name)
 {
@@ -84,6 +114,11 @@ void DrawStatusScreen()
     Console.TextAttribute = ProblemAttribute;
     ClearTextWindow();
     PresentScreen();
+    // Without the display, plain text is the only place to show options
+    // that the image has no box for.
+    std::string options = PlainOptionsLine();
+    if (!Screen.DisplayShown && !options.empty())
+        ConsoleWriteLine(options);
 }
 
 void ShowProgress(const std::string& text)

@@ -36,6 +36,10 @@ void FinishStatusScreen();
 // to 16 + ProgressBarLength(i, n).
 int ProgressBarLength(int32_t i, int32_t n);
 
+// "Options:" and the letters of the run's options, shown in plain text when
+// one of them has no box in the status image; "" otherwise.
+std::string PlainOptionsLine();
+
 // A file name as it fits the 61-cell name fields (columns 18-78): a longer
 // one shows "..." and its last 58 characters.
 std::string FileNameField(std::string_view name);

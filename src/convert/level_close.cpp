@@ -5,6 +5,8 @@
 #include "convert/converters.h"
 #include "convert/extended_level.h"
 #include "convert/level_state.h"
+#include "convert/level_lumps.h"
+#include "driver/map_page.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "wad/map_records.h"
@@ -17,8 +19,29 @@ static const uint8_t BehaviorLumpData[16] = {'A', 'C', 'S', 0, 8, 0, 0, 0, 0, 0,
 // 0xCD is the double horizontal line of code page 437.
 static const std::string SectionRule(79, '\xCD');
 
+// The map page draws the level from its lines, sides and things as the
+// working copy holds them.
+static void DrawLevelOnMapPage()
+{
+    if (!MapPageWanted() || !Level.LevelOpen)
+        return;
+    LevelPicture picture;
+    picture.Lines = DecodeSectorSearchLevel(ReadLevelLump(Level.MarkerEntry, 2, "LINEDEFS"),
+                                            ReadLevelLump(Level.MarkerEntry, 4, "VERTEXES"),
+                                            ReadLevelLump(Level.MarkerEntry, 3, "SIDEDEFS"));
+    std::vector<uint8_t> things = ReadLevelLump(Level.MarkerEntry, 1, "THINGS");
+    picture.Things.resize(things.size() / DoomThingSize);
+    for (size_t k = 0; k < picture.Things.size(); k++) {
+        DoomThing thing;
+        ReadDoomThing(&things[k * DoomThingSize], thing);
+        picture.Things[k] = MapPoint{thing.X, thing.Y};
+    }
+    MapPageLevel(LumpNameToStr(InputEntry(Level.MarkerEntry).Name), Level.MapName, Status.LevelProblems, picture);
+}
+
 static void EndLevel()
 {
+    DrawLevelOnMapPage();
     Level.LevelOpen = false;
     Level.Behavior.clear();
     Level.ScriptedLights = 0;
@@ -74,6 +97,7 @@ void CloseOpenLevel()
     std::string line = "Level " + Level.MapName + " has no BLOCKMAP";
     LogProblem("** " + line);
     WriteReportLine(line);
+    MapPageSpot(SpotKind::Elsewhere, -1, line);
     if (Settings.SplitLevels && OutputIsOpen())
         FinishOutputWad();
     EndLevel();

@@ -43,3 +43,11 @@ int32_t LevelLump(int32_t from, int32_t distance, const char* name)
     }
     return 0;
 }
+
+std::vector<uint8_t> ReadLevelLump(int32_t from, int32_t distance, const char* name)
+{
+    int32_t entry = LevelLump(from, distance, name);
+    if (entry == 0)
+        return {};
+    return ReadInputLump(entry);
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The lump `name` of the level that holds input entry `from`. In the
 // standard order (THINGS, LINEDEFS, SIDEDEFS, VERTEXES, SEGS, SSECTORS,
@@ -11,3 +12,6 @@
 // marker and the next one, so that a converter never takes another level's
 // data for its own. 0 when the level has no such lump.
 int32_t LevelLump(int32_t from, int32_t distance, const char* name);
+// The data of that lump (empty when the level has none), read from the
+// working copy.
+std::vector<uint8_t> ReadLevelLump(int32_t from, int32_t distance, const char* name);

@@ -6,6 +6,7 @@
 #include "convert/level_lumps.h"
 #include "convert/level_state.h"
 #include "convert/linedef_types.h"
+#include "driver/map_page.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "script/conversion_script.h"
@@ -71,18 +72,20 @@ void IndexSectors()
     Pass.Indexed = true;
 }
 
-// A problem goes to the screen with "** " in front and to the report
-// without it.
-void Problem(const std::string& text)
+// A problem of line number `line` (from 1) goes to the screen with "** " in
+// front, to the report without it, and onto the map page at its line.
+void Problem(SpotKind kind, int32_t line, const std::string& text)
 {
     LogProblem("** " + text);
     WriteReportLine(text);
+    MapPageSpot(kind, line - 1, text);
 }
 
 void UnresolvedSpecial(const DoomLinedef& d, int32_t line)
 {
-    Problem("Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
-            IntToStr(FindSectorByTag(d.Tag)) + ")");
+    Problem(SpotKind::LineSpecial, line,
+            "Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
+                IntToStr(FindSectorByTag(d.Tag)) + ")");
 }
 
 // The tag of the sector behind a manual door, handing the sector a new tag
@@ -168,7 +171,7 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     const LineSpecialRow* row = FindLineSpecial(d.Special, Settings.AllowKeyDoors);
     if (row == nullptr) {
         if (d.Special == 11 || d.Special == 51)
-            Problem("Could Not Resolve END-OF-LEVEL switch: LINEDEF #" + IntToStr(line));
+            Problem(SpotKind::ExitSwitch, line, "Could Not Resolve END-OF-LEVEL switch: LINEDEF #" + IntToStr(line));
         else
             UnresolvedSpecial(d, line);
         return h;
@@ -189,7 +192,7 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
         break;
     case Arg1Source::DestinationTid:
         if (!DestinationTid(d, arg1)) {
-            Problem("Unresolved Teleport: LINEDEF #" + IntToStr(line));
+            Problem(SpotKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line));
             return h;
         }
         break;

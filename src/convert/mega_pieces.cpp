@@ -2,6 +2,7 @@
 
 #include "console/status_screen.h"
 #include "convert/random.h"
+#include "driver/map_page.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "wad/map_records.h"
@@ -83,6 +84,8 @@ void AddMegaPieces(int32_t n)
             std::string text = "** Unable to add MEGA PIECE #" + IntToStr(static_cast<int32_t>(p + 1));
             LogProblem(text);
             WriteReportLine(text);
+            // On the map page at the thing drawn last.
+            MapPageSpot(SpotKind::MegaPiece, n > 0 ? k : -1, text);
         }
     }
 }

@@ -143,15 +143,9 @@ SectorSearchLevel LoadSectorSearchLevel(int32_t thingsLump)
 {
     // LevelLump keeps to the level: in a damaged directory a lump the level
     // lacks is empty, never another level's.
-    auto lump = [&](int32_t distance, const char* name) {
-        int32_t entry = LevelLump(thingsLump, distance, name);
-        if (entry == 0)
-            return std::vector<uint8_t>{};
-        return ReadInputLump(entry);
-    };
-    std::vector<uint8_t> linedefs = lump(1, "LINEDEFS");
-    std::vector<uint8_t> sidedefs = lump(2, "SIDEDEFS");
-    std::vector<uint8_t> vertexes = lump(3, "VERTEXES");
+    std::vector<uint8_t> linedefs = ReadLevelLump(thingsLump, 1, "LINEDEFS");
+    std::vector<uint8_t> sidedefs = ReadLevelLump(thingsLump, 2, "SIDEDEFS");
+    std::vector<uint8_t> vertexes = ReadLevelLump(thingsLump, 3, "VERTEXES");
     return DecodeSectorSearchLevel(linedefs, vertexes, sidedefs);
 }
 

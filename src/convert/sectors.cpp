@@ -8,6 +8,7 @@
 #include "convert/level_state.h"
 #include "convert/sector_scripts.h"
 #include "convert/tag_renumbering.h"
+#include "driver/map_page.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "script/conversion_script.h"
@@ -129,7 +130,9 @@ void ConvertSectors(int32_t i)
             int32_t d = static_cast<int32_t>(sector.CeilingHeight) - sector.FloorHeight;
             if (d > 55 && d < 85) {
                 sector.CeilingHeight = static_cast<int16_t>(std::min<int32_t>(sector.FloorHeight + 85, 32767));
-                LogProblem("** Adjusting Ceiling on sector #" + IntToStr(static_cast<int32_t>(k + 1)));
+                std::string line = "Adjusting Ceiling on sector #" + IntToStr(static_cast<int32_t>(k + 1));
+                LogProblem("** " + line);
+                MapPageSpot(SpotKind::RaisedCeiling, static_cast<int32_t>(k), line);
             }
         }
         WriteMapSector(sector, p);

@@ -25,7 +25,7 @@ static const char* const UsageLines[] = {
     "    type : what game is the original wad for    d : Deathmatch",
     "            D or DOOM    : DOOM/UDOOM/DOOM 2    1 : Easy Skill Levels (1-2)",
     "            H or HERETIC : HERETIC              2 : Nomral Skill Levels (3)",
-    "                                                3 : Hard Skill Levels (4-5)",
+    "    -p : map page of the problem spots          3 : Hard Skill Levels (4-5)",
     "",
     " source_wad   : the pwad to convert",
     " target_mask  : the new pwad name or template to use",
@@ -112,6 +112,7 @@ static void ReadOptionGroup(const std::string& group)
         case '1': Settings.StartAtMap01 = true; break;
         case 'L': Settings.LevelsOnly = true; break;
         case 'X': Settings.ExtendedSpecials = true; break;
+        case 'P': Settings.MapPage = true; break;
         case 'M':
             Settings.AddMegaWeapons = true;
             if (i + 1 < s.size() && s[i + 1] == '(') {
@@ -176,6 +177,11 @@ void ParseCommandLine(const std::vector<std::string>& args)
     if (!report.empty()) {
         SplitHostPath(report, directory, rest);
         Settings.ReportPath = directory + UpperStr(rest);
+        // The page is named like every file the program makes: the
+        // report's 8.3 name part, upper case.
+        PathParts reportParts = SplitPath(report);
+        Settings.MapPageName = CutString(UpperStr(reportParts.directory + reportParts.name) + ".HTM");
+        Settings.MapPagePath = directory + UpperStr(reportParts.name) + ".HTM";
     }
 }
 

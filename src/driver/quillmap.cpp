@@ -10,6 +10,7 @@
 #include "convert/mega_pieces.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
+#include "driver/map_page.h"
 #include "driver/run_exit.h"
 #include "driver/settings.h"
 #include "platform/files.h"
@@ -47,6 +48,7 @@ void ResetRunState()
     ResetExtendedLevel();
     ResetStatus();
     ResetScriptState();
+    ResetMapPage();
     ReportFile = CheckedFile{};
     ReportPending.clear();
 }
@@ -65,6 +67,25 @@ static bool FindSourceWad()
         return false;
     Settings.SourcePath = directory + found;
     return true;
+}
+
+// The map page never replaces the report or the source it is made from
+// (a report named PROBS.HTM, a source named like the page).
+static void RefuseMapPageOverOwnFiles()
+{
+    if (!Settings.MapPage || Settings.ReportFileName.empty())
+        return;
+    FileSystem& files = *CurrentHost().files;
+    const char* victim = nullptr;
+    if (Settings.MapPagePath == Settings.ReportPath)
+        victim = "report file";
+    else if (files.Exists(Settings.MapPagePath) && files.SameFile(Settings.MapPagePath, Settings.SourcePath))
+        victim = "source pwad";
+    if (victim == nullptr)
+        return;
+    std::string line = "The map page " + Settings.MapPageName + " would replace the " + victim + ".";
+    ConsoleWriteLine(line);
+    EndRun(1);
 }
 
 static void MainSequence(const std::vector<std::string>& args)
@@ -86,11 +107,15 @@ static void MainSequence(const std::vector<std::string>& args)
         ConsoleWriteLine("Your source pwad does not exist.");
         EndRun(1);
     }
+    RefuseMapPageOverOwnFiles();
 
     MakeWorkingCopy();
     OpenInputWad();
     if (!Settings.ReportFileName.empty())
         ReportFile = OpenChecked(Settings.ReportPath, OpenMode::Create);
+    if (Settings.MapPage && Settings.ReportFileName.empty())
+        ConsoleWriteLine("No map page: -p draws the problem spots of a report file, and none is named.");
+    OpenMapPage();
     DrawStatusScreen();
     if (!Settings.SplitLevels)
         CreateOutputWad("");
@@ -110,6 +135,7 @@ static void MainSequence(const std::vector<std::string>& args)
         FlushReport();
         CloseChecked(ReportFile);
     }
+    CloseMapPage();
     CloseInputWad();
     DeleteWorkingCopy();
     if (Level.CopiedGameResources)
@@ -141,6 +167,7 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
     // then the error line is shown where the user can read it.
     AbandonWadFiles();
     CloseQuietly(ReportFile);
+    AbandonMapPage();
     CloseAllQuietly();
     ConsoleShutdown();
     if (!errorLine.empty())

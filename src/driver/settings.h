@@ -22,6 +22,8 @@ struct RunSettings {
     // -x: every line special of the source game translated (see
     // convert/extended_specials.h).
     bool ExtendedSpecials = false;
+    // -p: the map page beside the report (only when a report is named).
+    bool MapPage = false;
 
     // The names as the program computes, shows and reports them: upper case,
     // 8.3 name parts.
@@ -36,6 +38,10 @@ struct RunSettings {
     std::string TargetDirectory; // as typed, "/" separated, "" for the current one
     std::string TargetName;      // computed name part of TargetMask
     std::string ReportPath;      // typed directory + computed name
+    // The map page: the report's name part with ".HTM", shown and on the
+    // host.
+    std::string MapPageName;
+    std::string MapPagePath;
 };
 
 extern RunSettings Settings;
