@@ -507,9 +507,10 @@ void OpenMapPage()
                  ", drawn from its vertexes and linedefs with north up: one-sided lines dark, two-sided lines "
                  "light, every problem spot a coloured circle on its line, in its sector or on its thing. "
                  "Hold the pointer over a circle for the report's line; each line of the list below a picture "
-                 "leads to its circle. In the report LINEDEF #n and the ceiling lines' sector #n count from 1, "
-                 "the sector in (Sector:s) counts from 0; a map editor numbers linedefs, sectors and things "
-                 "from 0, and every tooltip and list line gives that number too.") +
+                 "leads to its circle. In the report's lines LINEDEF #n counts from 1 and the sector in "
+                 "(Sector:s) from 0; in \"Adjusting Ceiling on sector #n\" n counts from 1. A map editor "
+                 "numbers linedefs, sectors and things from 0, and every tooltip and list line gives that "
+                 "number too.") +
          "</p>\n");
 }
 
@@ -528,8 +529,15 @@ void MapPageLevel(const std::string& markerName, const std::string& mapName, int
     if (!MapPageWanted())
         return;
     Page.Levels++;
-    Emit(MapPageSection(Page.Levels, markerName, mapName, problems, picture, Page.Spots));
+    std::string section = MapPageSection(Page.Levels, markerName, mapName, problems, picture, Page.Spots);
     Page.Spots.clear();
+    if (section.size() < PendingSize) {
+        Emit(section);
+        return;
+    }
+    // A large section is written as it stands rather than copied.
+    Flush();
+    WriteChecked(Page.File, section.data(), static_cast<int64_t>(section.size()));
 }
 
 void CloseMapPage()
