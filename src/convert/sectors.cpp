@@ -70,6 +70,7 @@ static void ScriptSectorEffects(int32_t i, std::vector<MapSector>& sectors)
                            IntToStr(u.Sector + 1) + " (" + u.Reason + ")";
         LogProblem("** " + line);
         WriteReportLine(line);
+        MapPageSpot(SpotKind::SectorEffect, u.Sector, line);
     }
     Level.Behavior = std::move(plan.Behavior);
     Level.ScriptedLights = plan.Lights;

@@ -44,13 +44,14 @@ struct KindLook {
 };
 
 // Index: SpotKind. The colours stay apart for the colour-blind as well as
-// they can with five hues.
-constexpr std::array<KindLook, 5> Kinds{{
+// they can with six hues.
+constexpr std::array<KindLook, 6> Kinds{{
     {"k-special", "#e6194b", "unresolved line special"},
     {"k-exit", "#911eb4", "END-OF-LEVEL switch"},
     {"k-teleport", "#4363d8", "teleporter without destination"},
     {"k-ceiling", "#3cb44b", "raised ceiling"},
     {"k-piece", "#f58231", "weapon piece not placed"},
+    {"k-effect", "#469990", "sector effect not scripted"},
 }};
 
 const char* const PageStyle =
@@ -115,8 +116,8 @@ std::string Num(double v)
 }
 
 // Sectors are large and common, line specials common: they go first.
-constexpr SpotKind DrawingOrder[] = {SpotKind::RaisedCeiling, SpotKind::LineSpecial, SpotKind::Teleport,
-                                     SpotKind::ExitSwitch, SpotKind::MegaPiece};
+constexpr SpotKind DrawingOrder[] = {SpotKind::RaisedCeiling, SpotKind::SectorEffect, SpotKind::LineSpecial,
+                                     SpotKind::Teleport,      SpotKind::ExitSwitch,   SpotKind::MegaPiece};
 
 int DrawingRank(SpotKind kind)
 {
@@ -131,6 +132,11 @@ bool LineKind(SpotKind kind)
     return kind == SpotKind::LineSpecial || kind == SpotKind::ExitSwitch || kind == SpotKind::Teleport;
 }
 
+bool SectorKind(SpotKind kind)
+{
+    return kind == SpotKind::RaisedCeiling || kind == SpotKind::SectorEffect;
+}
+
 // What an editor shows for the record: every editor numbers from 0.
 std::string RecordText(const ProblemSpot& spot)
 {
@@ -138,7 +144,8 @@ std::string RecordText(const ProblemSpot& spot)
     case SpotKind::LineSpecial:
     case SpotKind::ExitSwitch:
     case SpotKind::Teleport: return "linedef " + IntToStr(spot.Record) + " in a map editor";
-    case SpotKind::RaisedCeiling: return "sector " + IntToStr(spot.Record) + " in a map editor";
+    case SpotKind::RaisedCeiling:
+    case SpotKind::SectorEffect: return "sector " + IntToStr(spot.Record) + " in a map editor";
     case SpotKind::MegaPiece: return "thing " + IntToStr(spot.Record) + " in a map editor, the last one drawn for the piece";
     case SpotKind::Elsewhere: break;
     }
@@ -271,7 +278,7 @@ PlacedSpot Place(const ProblemSpot& spot, const LevelPicture& picture, const Sec
         p.x = (double(l.X1) + l.X2) / 2;
         p.y = (double(l.Y1) + l.Y2) / 2;
         p.lines.push_back(spot.Record);
-    } else if (spot.Kind == SpotKind::RaisedCeiling) {
+    } else if (SectorKind(spot.Kind)) {
         if (!sectors.built)
             BuildSectorLines(level, sectors);
         auto it = sectors.bySector.find(spot.Record);
@@ -352,11 +359,11 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
     const SectorSearchLevel& level = picture.Lines;
     std::string anchor = "L" + IntToStr(ordinal);
 
-    // The search for sector points runs once or twice per raised ceiling;
+    // The search for sector points runs once or twice per sector spot;
     // on a large level with many of them it goes through the bands.
     size_t sectorSpots = 0;
     for (const ProblemSpot& spot : spots)
-        sectorSpots += spot.Kind == SpotKind::RaisedCeiling;
+        sectorSpots += SectorKind(spot.Kind);
     SectorSearchLevel indexed;
     if (sectorSpots >= 8) {
         indexed = level;
@@ -431,7 +438,7 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
                     lines.insert(lines.end(), placed[j].lines.begin(), placed[j].lines.end());
             d.clear();
             AppendLines(d, level, lines);
-            s += PathElement(std::string(kind == SpotKind::RaisedCeiling ? "hl area " : "hl ") +
+            s += PathElement(std::string(SectorKind(kind) ? "hl area " : "hl ") +
                                  Kinds[static_cast<size_t>(kind)].cssClass,
                              d);
         }
@@ -508,7 +515,8 @@ void OpenMapPage()
                  "light, every problem spot a coloured circle on its line, in its sector or on its thing. "
                  "Hold the pointer over a circle for the report's line; each line of the list below a picture "
                  "leads to its circle. In the report's lines LINEDEF #n counts from 1 and the sector in "
-                 "(Sector:s) from 0; in \"Adjusting Ceiling on sector #n\" n counts from 1. A map editor "
+                 "(Sector:s) from 0; in \"Adjusting Ceiling on sector #n\" and \"SECTOR #n\" n counts from 1. "
+                 "A map editor "
                  "numbers linedefs, sectors and things from 0, and every tooltip and list line gives that "
                  "number too.") +
          "</p>\n");

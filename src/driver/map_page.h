@@ -18,6 +18,7 @@ enum class SpotKind : uint8_t {
     Teleport,      // a teleporter without destination: a LINEDEF
     RaisedCeiling, // a ceiling raised by -a: a SECTOR
     MegaPiece,     // a weapon piece not placed: the THINGS record drawn last
+    SectorEffect,  // a sector special -b could not script: a SECTOR
     Elsewhere,     // a problem of the whole level, not of one record
 };
 

@@ -7,7 +7,7 @@ The page must be well-formed XHTML with inline SVG, self-contained (no
 script, nothing loaded from elsewhere), hold one section per level of the
 report in the report's order with the report's heading lines, and mark every
 problem of the report (and every raised ceiling) exactly once: a line's mark
-at the middle of that LINEDEF, a ceiling's mark inside that SECTOR, a weapon
+at the middle of that LINEDEF, a sector's mark inside that SECTOR, a weapon
 piece's mark on the THINGS record its tooltip names, all in the source's own
 coordinates. With --png, the screenshot of the page (its first picture at
 the top of the window) must show each mark in its kind's colour at the
@@ -31,6 +31,7 @@ KIND_COLOURS = {
     "k-teleport": (0x43, 0x63, 0xD8),
     "k-ceiling": (0x3C, 0xB4, 0x4B),
     "k-piece": (0xF5, 0x82, 0x31),
+    "k-effect": (0x46, 0x99, 0x90),
 }
 BACKGROUND = (0xFB, 0xF8, 0xEF)
 
@@ -126,6 +127,8 @@ def report_sections(path):
             current["new"] = line
         elif line.startswith("Total # of problems: "):
             current["total"] = line
+        elif line.startswith("Sector effects scripted: "):
+            continue  # a count, not a problem
         else:
             current["problems"].append(line)
     return sections
@@ -236,9 +239,9 @@ def check_page(page_path, report_path, source_path):
                 if "linedef %d in a map editor" % k not in title[1]:
                     fail("%s: %r tooltip says %r" % (where, line, title[1]))
                 continue
-            m = re.search(r"Adjusting Ceiling on sector #(\d+)", line)
+            m = re.search(r"Adjusting Ceiling on sector #(\d+)|: SECTOR #(\d+)", line)
             if m:
-                sector = int(m.group(1)) - 1
+                sector = int(m.group(1) or m.group(2)) - 1
                 if sector_of_point(level, x, y) != sector and not on_sector_line(level, sector, x, y):
                     fail("%s: %r marked at %s,%s, outside its sector" % (where, line, x, y))
                 if "sector %d in a map editor" % sector not in title[1]:

@@ -77,7 +77,8 @@ TEST(MapPage, LinesThatJoinShareOneSubpath)
 //   (0,0)  L3 teleport (512,0)   L6      (1024,0)
 //
 // Sector 1's ceiling is 72 above its floor (raised with -a), and the middle
-// of its extent lies in sector 2, so its mark must be found beside a line.
+// of its extent lies in sector 2, so its mark must be found beside a line;
+// sector 2's light effect cannot be scripted (-b).
 // Eight things that can become weapon pieces leave the ninth piece unplaced.
 Bytes EveryKindWad()
 {
@@ -96,7 +97,7 @@ Bytes EveryKindWad()
                                    {640, 128}, {640, 384}, {896, 384}, {896, 128}});
     Bytes linedefs = LinedefsLump({
         line(0, 1, 0, -1, 48, 0),  // scrolling wall: no Hexen counterpart in the table
-        line(1, 2, 1, -1, 0, 0),
+        line(1, 2, 1, -1, 0, 7),   // tag 7, shared by sectors 0 and 2
         line(2, 3, 2, 3, 0, 0),
         line(3, 0, 4, -1, 97, 5),  // teleporter to a tag no sector has
         line(2, 4, 5, -1, 0, 0),
@@ -112,7 +113,10 @@ Bytes EveryKindWad()
         sides.push_back(Side(2));
         sides.push_back(Side(1));
     }
-    Bytes sectors = SectorsLump({Sector(0, 128), Sector(0, 72), Sector(0, 128)});
+    // Sector 2 strobes, but its tag is shared with sector 0 and a line: -b
+    // cannot give it a tag of its own for a script.
+    Bytes sectors = SectorsLump({Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 7), Sector(0, 72),
+                                 Sector(0, 128, "FLOOR0_1", "CEIL1_1", 2, 7)});
     std::vector<DoomThing> things;
     auto thing = [&](int16_t x, int16_t y, int16_t type) {
         DoomThing t;
@@ -165,11 +169,11 @@ TEST(MapPageRun, FixturePageMarksOneSpotOfEachKindWhereItIs)
     REQUIRE_PYTHON(python);
     TempDir dir;
     WriteEveryKindFixture();
-    RunResult r = RunProgram({"-amp", "DOOM", "FIX.WAD", "OUT", "PROBS.TXT"});
+    RunResult r = RunProgram({"-ambp", "DOOM", "FIX.WAD", "OUT", "PROBS.TXT"});
     ASSERT_EQ(r.code, 0) << r.errors;
     Bytes bytes = ReadFileBytes("PROBS.HTM");
     std::string page(bytes.begin(), bytes.end());
-    for (const char* kind : {"k-special", "k-exit", "k-teleport", "k-ceiling", "k-piece"})
+    for (const char* kind : {"k-special", "k-exit", "k-teleport", "k-ceiling", "k-piece", "k-effect"})
         EXPECT_EQ(Count(page, std::string("class=\"spot ") + kind + "\""), 1u) << kind;
     // The ring's mark stands just inside its west line, not in the middle
     // of its extent, which is sector 2's.
@@ -177,11 +181,11 @@ TEST(MapPageRun, FixturePageMarksOneSpotOfEachKindWhereItIs)
 
     realtools::ToolRun check = RunChecker(python, {"PROBS.HTM", "PROBS.TXT", "FIX.WAD"});
     EXPECT_EQ(check.exitCode, 0) << check.Describe();
-    EXPECT_NE(check.out.find("1 levels, 5 marks checked"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("1 levels, 6 marks checked"), std::string::npos) << check.out;
 
     // Without -p the run writes the same output and report, and no page.
     std::filesystem::rename("PROBS.HTM", "PAGE.HTM");
-    RunResult plain = RunProgram({"-am", "DOOM", "FIX.WAD", "PLAIN", "PLAIN.TXT"});
+    RunResult plain = RunProgram({"-amb", "DOOM", "FIX.WAD", "PLAIN", "PLAIN.TXT"});
     ASSERT_EQ(plain.code, 0);
     EXPECT_EQ(ReadFileBytes("PLAIN.TXT"), ReadFileBytes("PROBS.TXT"));
     EXPECT_EQ(ReadFileBytes("PLAIN.WAD"), ReadFileBytes("OUT.WAD"));
@@ -195,7 +199,7 @@ TEST(MapPageRun, ChromiumShowsEachMarkerColourAtItsMark)
     REQUIRE_TOOL(chromium, "chromium");
     TempDir dir;
     WriteEveryKindFixture();
-    RunResult r = RunProgram({"-amp", "DOOM", "FIX.WAD", "OUT", "PROBS.TXT"});
+    RunResult r = RunProgram({"-ambp", "DOOM", "FIX.WAD", "OUT", "PROBS.TXT"});
     ASSERT_EQ(r.code, 0) << r.errors;
     std::filesystem::create_directory("profile");
     realtools::ToolRun shot = realtools::RunTool(
@@ -207,7 +211,7 @@ TEST(MapPageRun, ChromiumShowsEachMarkerColourAtItsMark)
     ASSERT_TRUE(std::filesystem::exists("PAGE.PNG")) << shot.Describe();
     realtools::ToolRun check = RunChecker(python, {"PROBS.HTM", "PROBS.TXT", "FIX.WAD", "--png", "PAGE.PNG"});
     EXPECT_EQ(check.exitCode, 0) << check.Describe();
-    EXPECT_NE(check.out.find("marks of 5 colours seen"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("marks of 6 colours seen"), std::string::npos) << check.out;
 }
 
 TEST(MapPageRun, Freedoom2PageMarksEveryProblemOfTheReport)
