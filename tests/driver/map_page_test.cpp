@@ -246,6 +246,8 @@ TEST(MapPageRun, OptionNamesAndMessages)
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.text.find("done!\r\n\r\nOptions: -a -p\r\n** "), std::string::npos) << r.text;
     EXPECT_TRUE(std::filesystem::exists("rep/LONG-REP.HTM"));
+    r = RunProgram({"-l", "DOOM", "FIX.WAD", "OUT"});
+    EXPECT_NE(r.text.find("\r\nOptions: -l\r\n"), std::string::npos) << r.text;
 
     r = RunProgram({"-p", "DOOM", "FIX.WAD", "NOREP"});
     EXPECT_EQ(r.code, 0);
