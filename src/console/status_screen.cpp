@@ -48,7 +48,8 @@ constexpr OptionLetter OptionLetters[] = {
     {&RunSettings::AdjustLowSectors, "-a", true}, {&RunSettings::AllowKeyDoors, "-k", true},
     {&RunSettings::SplitLevels, "-s", true},      {&RunSettings::StartAtMap01, "-1", true},
     {&RunSettings::AlternateBehavior, "-b", true}, {&RunSettings::AddMegaWeapons, "-m", true},
-    {&RunSettings::LevelsOnly, "-l", false},       {&RunSettings::MapPage, "-p", false},
+    {&RunSettings::LevelsOnly, "-l", false},       {&RunSettings::ExtendedSpecials, "-x", false},
+    {&RunSettings::MapPage, "-p", false},
 };
 
 } // namespace

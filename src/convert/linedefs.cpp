@@ -161,7 +161,7 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
         switch (TranslateLineExtended(d, Pass.LinedefsLump, line - 1, h)) {
         case LineOutcome::Translated: break;
         case LineOutcome::Unresolved: UnresolvedSpecial(d, line); break;
-        case LineOutcome::UnresolvedTeleport: Problem("Unresolved Teleport: LINEDEF #" + IntToStr(line)); break;
+        case LineOutcome::UnresolvedTeleport: Problem(SpotKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line)); break;
         }
         return h;
     }

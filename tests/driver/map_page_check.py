@@ -127,8 +127,8 @@ def report_sections(path):
             current["new"] = line
         elif line.startswith("Total # of problems: "):
             current["total"] = line
-        elif line.startswith("Sector effects scripted: "):
-            continue  # a count, not a problem
+        elif line.startswith("Sector effects scripted: ") or " not in the script, given the default: " in line:
+            continue  # a count or a note of -b and -x, not a problem
         else:
             current["problems"].append(line)
     return sections

@@ -265,7 +265,7 @@ TEST(MapPageRun, OptionNamesAndMessages)
     EXPECT_FALSE(std::filesystem::exists("SAME.HTM"));
 
     r = RunProgram({});
-    EXPECT_NE(r.text.find("    -p : map page of the problem spots          c : CoOp Mode\r\n"), std::string::npos);
+    EXPECT_NE(r.text.find("    -p : map page of the problem spots          3 : Hard Skill Levels (4-5)\r\n"), std::string::npos);
 }
 
 } // namespace
