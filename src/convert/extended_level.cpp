@@ -1,7 +1,7 @@
 #include "convert/extended_level.h"
 
 #include "convert/converters.h"
-#include "convert/extended_specials.h"
+#include "convert/extended_linedef_types.h"
 #include "convert/level_state.h"
 #include "convert/tag_renumbering.h"
 #include "convert/things.h"

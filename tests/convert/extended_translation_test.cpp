@@ -1,7 +1,7 @@
 // The extended translation (-x): the table itself, and whole conversions of
 // small levels built here.
 #include "convert/convert_fixture.h"
-#include "convert/extended_specials.h"
+#include "convert/extended_linedef_types.h"
 #include "convert/level_geometry.h"
 #include "util/byte_order.h"
 

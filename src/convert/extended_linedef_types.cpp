@@ -1,4 +1,4 @@
-#include "convert/extended_specials.h"
+#include "convert/extended_linedef_types.h"
 
 #include <array>
 
