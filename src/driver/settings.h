@@ -36,6 +36,12 @@ struct RunSettings {
     std::string TargetDirectory; // as typed, "/" separated, "" for the current one
     std::string TargetName;      // computed name part of TargetMask
     std::string ReportPath;      // typed directory + computed name
+
+    // The target's 8.3 directory and name parts before any split cut, and
+    // the digits of the split files' number.
+    std::string TargetDirectoryShown;
+    std::string TargetNamePart;
+    int SplitSuffixDigits = 2;
 };
 
 extern RunSettings Settings;

@@ -15,6 +15,7 @@ const char* FileOpName(FileOp op)
     case FileOp::Close: return "close";
     case FileOp::Delete: return "delete";
     case FileOp::Lock: return "lock";
+    case FileOp::Rename: return "rename";
     case FileOp::Any: return "any";
     }
     return "?";
@@ -40,6 +41,8 @@ int64_t FaultyFileSystem::Count(FileOp kind) const
 
 bool FaultyFileSystem::Hit(FileOp op, const std::string& what)
 {
+    if (beforeEach)
+        beforeEach(op, what);
     int64_t n = ++counts_[static_cast<size_t>(op)];
     total_++;
     if (fired_ || fault_.at <= 0)
@@ -60,6 +63,15 @@ int FaultyFileSystem::Fail()
     return -fault_.error;
 }
 
+int FaultyFileSystem::Track(int handle, const std::string& path)
+{
+    if (handle >= 0) {
+        paths_[handle] = path;
+        poisoned_.erase(handle);
+    }
+    return handle;
+}
+
 std::string FaultyFileSystem::PathOf(int handle) const
 {
     auto it = paths_.find(handle);
@@ -71,12 +83,7 @@ int FaultyFileSystem::Open(const std::string& path, OpenMode mode)
     bool creating = mode == OpenMode::Create || mode == OpenMode::CreateKeep;
     if (Hit(creating ? FileOp::Create : FileOp::Open, path))
         return Fail();
-    int h = inner_.Open(path, mode);
-    if (h >= 0) {
-        paths_[h] = path;
-        poisoned_.erase(h);
-    }
-    return h;
+    return Track(inner_.Open(path, mode), path);
 }
 
 int64_t FaultyFileSystem::Read(int handle, void* buffer, int64_t count)
@@ -162,4 +169,18 @@ int FaultyFileSystem::Lock(int handle)
     if (Hit(FileOp::Lock, PathOf(handle)))
         return Fail();
     return inner_.Lock(handle);
+}
+
+int FaultyFileSystem::CreateNew(const std::string& path, uint32_t permissions)
+{
+    if (Hit(FileOp::Create, path))
+        return Fail();
+    return Track(inner_.CreateNew(path, permissions), path);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    if (Hit(FileOp::Rename, from + " to " + to))
+        return Fail();
+    return inner_.Rename(from, to);
 }

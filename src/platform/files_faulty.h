@@ -9,11 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
-enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Any };
-constexpr int FileOpKinds = 10; // every kind but Any
+enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Rename, Any };
+constexpr int FileOpKinds = 11; // every kind but Any
 
 const char* FileOpName(FileOp op);
 
@@ -60,12 +61,27 @@ public:
     }
     bool SameFile(const std::string& a, const std::string& b) override { return inner_.SameFile(a, b); }
     int Lock(int handle) override;
+    // Looking at a file never fails here; creating one (Create) and renaming
+    // (Rename) can.
+    FileIdentity Identify(const std::string& path, bool followLinks) override
+    {
+        return inner_.Identify(path, followLinks);
+    }
+    FileIdentity IdentifyOpen(int handle) override { return inner_.IdentifyOpen(handle); }
+    int CreateNew(const std::string& path, uint32_t permissions) override;
+    int Rename(const std::string& from, const std::string& to) override;
+
+    // Called before every counted call with its kind and file, so that a
+    // test can let another run act at an exact point of this one.
+    std::function<void(FileOp, const std::string&)> beforeEach;
 
 private:
     // Counts the call; true when it is the one to fail.
     bool Hit(FileOp op, const std::string& what);
     int Fail();
     std::string PathOf(int handle) const;
+    // Remembers the file of a handle just opened (or passes -errno on).
+    int Track(int handle, const std::string& path);
 
     FileSystem& inner_;
     Fault fault_;

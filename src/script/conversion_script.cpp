@@ -183,19 +183,21 @@ private:
     ScriptSection section_ = ScriptSection::None;
 };
 
-// The script's name in the current directory. On a host whose file names
-// are case-sensitive, a script saved as "doom.cs" is taken too, as the
-// source PWAD is; the failure message names the script as the user knows it.
-std::string ScriptPath(const std::string& name)
+} // namespace
+
+std::string ConversionScriptPath()
 {
+    // The script's name in the current directory. On a host whose file
+    // names are case-sensitive, a script saved as "doom.cs" is taken too, as
+    // the source PWAD is; the failure message names the script as the user
+    // knows it.
+    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
     FileSystem& files = *CurrentHost().files;
     if (files.Exists(name))
         return name;
     std::string found = files.FindNoCase("", name);
     return found.empty() ? name : found;
 }
-
-} // namespace
 
 void LoadConversionScriptText(std::string_view text)
 {
@@ -206,8 +208,7 @@ void LoadConversionScriptText(std::string_view text)
 
 void LoadConversionScript()
 {
-    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
-    CheckedFile file = OpenChecked(ScriptPath(name), OpenMode::Read);
+    CheckedFile file = OpenChecked(ConversionScriptPath(), OpenMode::Read);
     ScriptReader reader;
     uint8_t buffer[4096];
     for (;;) {

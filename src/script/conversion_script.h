@@ -9,6 +9,7 @@
 #include "util/strings.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +57,10 @@ struct ScriptState {
 extern ScriptState Script;
 
 void ResetScriptState();
+// Where the conversion script of the run's source game is read from:
+// "DOOM.CS" or "HERETIC.CS" in the current directory. Every look for the
+// script goes through here.
+std::string ConversionScriptPath();
 // Reads "DOOM.CS" or "HERETIC.CS" (by the source game) from the current
 // directory; a script that cannot be opened or read ends the run.
 void LoadConversionScript();

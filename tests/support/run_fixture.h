@@ -5,6 +5,7 @@
 #include "platform/terminal.h"
 #include "support/wad_builder.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ struct RunResult {
 // Runs the program with the arguments on the real disk (in the current
 // directory), a capturing terminal and a fixed clock.
 RunResult RunProgram(const std::vector<std::string>& args);
+
+// Every file of the current directory (regular files and links) by name.
+using FileSet = std::map<std::string, Bytes>;
+FileSet FilesHere();
 
 // Writes a conversion script that maps every name and type to itself, with
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
