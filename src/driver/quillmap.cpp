@@ -86,6 +86,8 @@ static void MainSequence(const std::vector<std::string>& args)
         ConsoleWriteLine("Your source pwad does not exist.");
         EndRun(1);
     }
+    // Before anything is created: without a script the run cannot work.
+    Settings.ScriptPath = FindConversionScript();
 
     MakeWorkingCopy();
     OpenInputWad();

@@ -36,6 +36,7 @@ struct RunSettings {
     std::string TargetDirectory; // as typed, "/" separated, "" for the current one
     std::string TargetName;      // computed name part of TargetMask
     std::string ReportPath;      // typed directory + computed name
+    std::string ScriptPath;      // the conversion script found for the run
 };
 
 extern RunSettings Settings;
