@@ -1,5 +1,6 @@
 #include "driver/quillmap.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/terminal_stdio.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
     auto files = MakeDiskFileSystem();
     auto terminal = MakeStdioTerminal();
     auto clock = MakeSystemClock();
-    Host host{files.get(), terminal.get(), clock.get()};
+    auto environment = MakeProcessEnvironment();
+    Host host{files.get(), terminal.get(), clock.get(), environment.get()};
     return RunQuillMap(args, host);
 }

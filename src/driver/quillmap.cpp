@@ -108,6 +108,8 @@ static void MainSequence(const std::vector<std::string>& args)
         EndRun(1);
     }
     RefuseMapPageOverOwnFiles();
+    // Before anything is created: without a script the run cannot work.
+    Settings.ScriptPath = FindConversionScript();
 
     MakeWorkingCopy();
     OpenInputWad();

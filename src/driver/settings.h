@@ -42,6 +42,7 @@ struct RunSettings {
     // host.
     std::string MapPageName;
     std::string MapPagePath;
+    std::string ScriptPath;      // the conversion script found for the run
 };
 
 extern RunSettings Settings;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class FileSystem;
 class Terminal;
@@ -17,10 +18,23 @@ public:
     virtual int64_t Milliseconds() { return 0; }
 };
 
+// Where the program runs: its environment and its own installation.
+class Environment {
+public:
+    virtual ~Environment() = default;
+    // The value of an environment variable; "" when it is not set.
+    virtual std::string Variable(const char* name) = 0;
+    // The directory that holds the running program file, "/"-separated and
+    // without a trailing "/"; "" when the host cannot tell.
+    virtual std::string ProgramDirectory() = 0;
+};
+
 struct Host {
     FileSystem* files = nullptr;
     Terminal* terminal = nullptr;
     Clock* clock = nullptr;
+    // None: no environment variables and no installation (tests, fuzzing).
+    Environment* environment = nullptr;
 };
 
 // The host of the run in progress (set by RunQuillMap).

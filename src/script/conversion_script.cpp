@@ -1,11 +1,14 @@
 // The conversion script reader and the three lookups over its tables.
 #include "script/conversion_script.h"
 
+#include "console/console.h"
+#include "driver/run_exit.h"
 #include "driver/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "wad/checked_io.h"
 
+#include <cerrno>
 #include <string>
 
 ScriptState Script;
@@ -183,19 +186,64 @@ private:
     ScriptSection section_ = ScriptSection::None;
 };
 
-// The script's name in the current directory. On a host whose file names
-// are case-sensitive, a script saved as "doom.cs" is taken too, as the
-// source PWAD is; the failure message names the script as the user knows it.
-std::string ScriptPath(const std::string& name)
+// A file of that name in the directory ("" for the current one, else
+// ending in a separator). On a host whose file names are case-sensitive, a
+// script saved as "doom.cs" is taken too, as the source PWAD is. "" when
+// there is none.
+std::string FindInDirectory(const std::string& directory, const std::string& name)
 {
     FileSystem& files = *CurrentHost().files;
-    if (files.Exists(name))
-        return name;
-    std::string found = files.FindNoCase("", name);
-    return found.empty() ? name : found;
+    if (files.Exists(directory + name))
+        return directory + name;
+    std::string found = files.FindNoCase(directory, name);
+    return found.empty() ? "" : directory + found;
+}
+
+std::string WithSeparator(const std::string& directory)
+{
+    if (directory.empty() || directory.back() == '/' || directory.back() == '\\')
+        return directory;
+    return directory + '/';
+}
+
+// The Hexen set of the installation the program belongs to: the program
+// lies in bin/ and the scripts in share/quillmap/, so that an installed
+// package, an unpacked archive and an install moved elsewhere all find
+// theirs. "" when the host cannot tell where the program is.
+std::string InstalledScriptDirectory(Environment* environment)
+{
+    std::string program = environment != nullptr ? environment->ProgramDirectory() : "";
+    size_t slash = program.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return program.substr(0, slash) + "/share/quillmap/hexen";
 }
 
 } // namespace
+
+std::string FindConversionScript()
+{
+    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
+    std::string path = FindInDirectory("", name);
+    if (!path.empty())
+        return path;
+
+    Environment* environment = CurrentHost().environment;
+    std::string variable = environment != nullptr ? environment->Variable("QUILLMAP_SCRIPTS") : "";
+    std::string installed = InstalledScriptDirectory(environment);
+    for (const std::string& directory : {variable, installed}) {
+        if (directory.empty())
+            continue;
+        path = FindInDirectory(WithSeparator(directory), name);
+        if (!path.empty()) {
+            ConsoleWriteLine("Conversion script: " + path);
+            return path;
+        }
+    }
+    std::string places = "the current directory, in QUILLMAP_SCRIPTS (" + (variable.empty() ? "not set" : variable) + ")";
+    places += installed.empty() ? " and beside the program (not known)" : " and in " + installed;
+    EndRun(ENOENT, "QUILLMAP: cannot find " + name + "; scripts are looked for in " + places);
+}
 
 void LoadConversionScriptText(std::string_view text)
 {
@@ -206,8 +254,9 @@ void LoadConversionScriptText(std::string_view text)
 
 void LoadConversionScript()
 {
-    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
-    CheckedFile file = OpenChecked(ScriptPath(name), OpenMode::Read);
+    if (Settings.ScriptPath.empty())
+        Settings.ScriptPath = FindConversionScript();
+    CheckedFile file = OpenChecked(Settings.ScriptPath, OpenMode::Read);
     ScriptReader reader;
     uint8_t buffer[4096];
     for (;;) {

@@ -9,6 +9,7 @@
 #include "util/strings.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,15 @@ struct ScriptState {
 extern ScriptState Script;
 
 void ResetScriptState();
-// Reads "DOOM.CS" or "HERETIC.CS" (by the source game) from the current
-// directory; a script that cannot be opened or read ends the run.
+// The host path of the run's script ("DOOM.CS" or "HERETIC.CS" by the
+// source game): the current directory first, then the
+// directory named by QUILLMAP_SCRIPTS, then the Hexen set of the
+// installation. A script found outside the current directory is named on
+// the console; none anywhere ends the run with a line saying where it was
+// looked for.
+std::string FindConversionScript();
+// Reads the script at Settings.ScriptPath (found first when that is empty);
+// a script that cannot be opened or read ends the run.
 void LoadConversionScript();
 // Reads a whole script from bytes already in memory into the tables, after
 // what they hold.

@@ -25,12 +25,12 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-RunResult RunProgram(const std::vector<std::string>& args)
+RunResult RunProgram(const std::vector<std::string>& args, Environment* environment)
 {
     auto files = MakeDiskFileSystem();
     CaptureTerminal terminal;
     FixedClock clock;
-    Host host{files.get(), &terminal, &clock};
+    Host host{files.get(), &terminal, &clock, environment};
     RunResult r;
     r.code = RunQuillMap(args, host);
     r.text = terminal.Text();

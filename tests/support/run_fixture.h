@@ -5,6 +5,7 @@
 #include "platform/terminal.h"
 #include "support/wad_builder.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ public:
     uint32_t seed = 12345;
 };
 
+// Environment variables and a program directory as a test sets them.
+class FakeEnvironment : public Environment {
+public:
+    std::string Variable(const char* name) override
+    {
+        auto found = variables.find(name);
+        return found == variables.end() ? "" : found->second;
+    }
+    std::string ProgramDirectory() override { return programDirectory; }
+
+    std::map<std::string, std::string> variables;
+    std::string programDirectory;
+};
+
 // A temporary directory that is the current directory while it lives.
 class TempDir {
 public:
@@ -56,7 +71,8 @@ struct RunResult {
 
 // Runs the program with the arguments on the real disk (in the current
 // directory), a capturing terminal and a fixed clock.
-RunResult RunProgram(const std::vector<std::string>& args);
+// The environment is none (no variables, no installation) unless given.
+RunResult RunProgram(const std::vector<std::string>& args, Environment* environment = nullptr);
 
 // Writes a conversion script that maps every name and type to itself, with
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
