@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = ProgramArguments(argc, argv);
     auto files = MakeDiskFileSystem();
     auto terminal = MakeStdioTerminal();
     auto clock = MakeSystemClock();

@@ -36,3 +36,8 @@ std::unique_ptr<Environment> MakeProcessEnvironment()
 {
     return std::make_unique<PosixEnvironment>();
 }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
