@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -355,6 +356,12 @@ HexenDemo& HexenDemo::Use()
     return *this;
 }
 
+HexenDemo& HexenDemo::Save(int slot)
+{
+    tics.push_back(HexenTic{0, 0, 0, HexenSaveButtons(slot)});
+    return *this;
+}
+
 HexenDemo& HexenDemo::Attack(int count)
 {
     tics.insert(tics.end(), static_cast<size_t>(count), HexenTic{0, 0, 0, HexenAttackButton});
@@ -428,11 +435,49 @@ std::vector<std::string> HexenEngineFaults(HexenEngine engine, const ToolRun& ru
 std::string HexenPlay::Describe() const
 {
     std::ostringstream s;
-    s << (playedToEnd ? "" : "the demo was not played to its end; ");
+    if (!playedToEnd)
+        s << "the demo was not played to its end (" << timedTics << " tics timed)" << (levelExited ? ": level exited" : "")
+          << "; ";
     for (const std::string& f : faults)
         s << "fault: " << f << "\n";
     s << run.Describe();
     return s.str();
+}
+
+const Bytes* HexenPlay::SaveFile(const std::string& name) const
+{
+    for (const auto& f : saveFiles)
+        if (f.first == name)
+            return &f.second;
+    return nullptr;
+}
+
+// A map save holds, after its header and the world (sectors, lines, sides),
+// blocks that each begin with a 32-bit marker: 104 the polyobjects (a count,
+// 16 bytes each), 105 the things (a count, then 176 bytes each: the thinker
+// links, x, y and z in 16.16 fixed point at 12, ..., the kind at 92, ...,
+// health at 128), 106 the other thinkers.
+std::vector<SavedThing> ChocolateHexenSavedThings(const Bytes& save)
+{
+    constexpr int32_t PolyobjMarker = 104, ThingMarker = 105, ThinkerMarker = 106;
+    constexpr size_t ThingSize = 176;
+    std::vector<SavedThing> things;
+    for (size_t at = 12; at + 20 <= save.size(); at += 2) {
+        if (GetS32(&save[at]) != PolyobjMarker || GetS32(&save[at + 4]) != 0 ||
+            GetS32(&save[at + 8]) != ThingMarker)
+            continue;
+        const int32_t count = GetS32(&save[at + 12]);
+        const size_t first = at + 16;
+        if (count < 0 || first + count * ThingSize + 4 > save.size() ||
+            GetS32(&save[first + count * ThingSize]) != ThinkerMarker)
+            return things;
+        for (int32_t k = 0; k < count; k++) {
+            const uint8_t* p = &save[first + k * ThingSize];
+            things.push_back({GetS32(p + 92), GetS32(p + 12) / 65536.0, GetS32(p + 16) / 65536.0, GetS32(p + 128)});
+        }
+        return things;
+    }
+    return things;
 }
 
 HexenPlay PlayHexenDemo(HexenEngine engine, const std::string& program, const std::string& iwad,
@@ -475,10 +520,12 @@ HexenPlay PlayHexenDemo(HexenEngine engine, const std::string& program, const st
 
     HexenPlay play;
     play.run = RunTool(args, env, home.Path(), 120000);
-    const std::string timed = std::to_string(demo.tics.size()) + " gametics";
     for (const std::string& line : Lines(play.run.out + play.run.err))
-        if ((line.rfind("timed ", 0) == 0 || line.rfind("Timed ", 0) == 0) && line.find(timed) != std::string::npos)
-            play.playedToEnd = true;
+        if (line.rfind("timed ", 0) == 0 || line.rfind("Timed ", 0) == 0)
+            play.timedTics = std::atoi(line.c_str() + 6);
+    play.playedToEnd = play.timedTics == static_cast<int>(demo.tics.size());
+    if (engine == HexenEngine::ChocolateHexen)
+        play.levelExited = play.timedTics > 0 && play.timedTics < static_cast<int>(demo.tics.size());
     play.faults = HexenEngineFaults(engine, play.run);
     // chocolate-hexen ends a timed demo with exit status 255; dsda-doom with 0.
     const int expectedExit = engine == HexenEngine::ChocolateHexen ? 255 : 0;

@@ -24,13 +24,15 @@
 //   `HexenTic` per tic; the chainable helpers append tics: Idle, Forward
 //   (negative speed walks back), Side, Turn (+ left, - right; 1 unit =
 //   256/65536 of a full turn per tic), Use (one tic with the use button),
-//   Attack.
+//   Attack, Save (one tic that saves the game: chocolate-hexen writes the
+//   save, which `HexenPlay::saveFiles` brings back).
 // - `PlayHexenDemo` runs the engine with -timedemo in a private HOME and
 //   returns a `HexenPlay`: `Clean()` is true when the demo ran to its end
 //   and the engine printed no error and no warning (`faults` lists the lines
-//   that count as such). With `levelStat` set (dsda-doom only) the engine
-//   writes levelstat.txt when a level is exited; `levelExited` tells whether
-//   it did and `levelStatText` holds the file.
+//   that count as such). `levelExited` tells whether the player left the
+//   level: dsda-doom, with `levelStat` set, writes levelstat.txt then
+//   (`levelStatText` holds it); chocolate-hexen ends the demo there, as
+//   Hexen's demos cover one level, so its demo stops before its last tic.
 // - `PlayHexenDemos` runs a list of jobs on two cores; each job gets its own
 //   HOME, so jobs never share files.
 //
@@ -86,6 +88,7 @@ struct HexenDemo {
     HexenDemo& Turn(int count, int8_t speed);
     HexenDemo& Use();
     HexenDemo& Attack(int count = 1);
+    HexenDemo& Save(int slot); // one tic that saves the game in slot 0-5
     std::string Describe() const; // "MAP01 skill 3 fighter"
 };
 
@@ -98,17 +101,34 @@ const char* EngineProgram(HexenEngine engine); // "chocolate-hexen", "dsda-doom"
 
 struct HexenPlay {
     ToolRun run;
-    bool playedToEnd = false;        // the engine said it timed the demo's tics
+    int timedTics = -1;              // the tics the engine said it timed
+    bool playedToEnd = false;        // ... which were all the demo's tics
     std::vector<std::string> faults; // error and warning lines
-    bool levelExited = false;        // levelstat.txt was written
+    bool levelExited = false;        // see the top of this file
     std::string levelStatText;
     // The save games the engine wrote (a tic whose buttons are
     // HexenSaveButtons(slot) saves during the demo), by file name:
     // chocolate-hexen writes hexN.hxs and one hexNMM.hxs per map visited.
     std::vector<std::pair<std::string, Bytes>> saveFiles;
     bool Clean() const { return playedToEnd && faults.empty() && !run.timedOut; }
+    // The demo ran with no fault, to its end or to a level's exit.
+    bool RanToEndOrExit() const { return (playedToEnd || levelExited) && faults.empty() && !run.timedOut; }
+    const Bytes* SaveFile(const std::string& name) const; // null when not written
     std::string Describe() const;
 };
+
+// A thing of a chocolate-hexen map save (hexNMM.hxs), at the tic of the
+// save. `type` is the engine's own number for the kind of thing: it means
+// something only next to another thing's of the same run.
+struct SavedThing {
+    int32_t type = 0;
+    double x = 0, y = 0;
+    int32_t health = 0;
+};
+
+// The things of a map save in the engine's order. Empty when the save is
+// not laid out as expected (or the level has polyobjects).
+std::vector<SavedThing> ChocolateHexenSavedThings(const Bytes& save);
 
 // The lines of an engine's output that are errors or warnings. Exposed for
 // the checker's own tests.

@@ -139,7 +139,7 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
     HexenDemo demo;
     for (int slot = 0, tic = 1; slot < 6; tic++) {
         if (tic == saveTics[slot])
-            demo.tics.push_back(HexenTic{0, 0, 0, HexenSaveButtons(slot++)});
+            demo.Save(slot++);
         else
             demo.Idle(1);
     }
@@ -156,11 +156,11 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
         std::set<int> strobe;
         for (int slot = 0; slot < 6; slot++) {
             const std::string name = "hex" + std::to_string(slot) + "01.hxs";
-            auto it = std::find_if(p.saveFiles.begin(), p.saveFiles.end(), [&](const auto& f) { return f.first == name; });
-            ASSERT_NE(it, p.saveFiles.end()) << "no save " << name << " among " << p.saveFiles.size() << " files\n"
-                                             << p.Describe();
+            const Bytes* save = p.SaveFile(name);
+            ASSERT_NE(save, nullptr) << "no save " << name << " among " << p.saveFiles.size() << " files\n"
+                                     << p.Describe();
             int32_t time = -1;
-            std::vector<SavedSector> s = SavedSectors(it->second, 3, time);
+            std::vector<SavedSector> s = SavedSectors(*save, 3, time);
             ASSERT_EQ(s.size(), 3u);
             std::printf("[ hexen ] %s, save at tic %d (level time %d): strobe light %d, glow light %d, door ceiling %d\n",
                         scripted ? "-b" : "no -b", saveTics[slot], time, s[0].light, s[2].light, s[1].ceiling);

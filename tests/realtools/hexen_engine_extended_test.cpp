@@ -1,12 +1,14 @@
-// Levels converted with -x played in a real Hexen engine: walk-through
+// Levels converted with -x played in real Hexen engines: walk-through
 // demos on small levels built here that show the behaviours a player
 // depends on.
 //
-// A walk-through is observed through dsda-doom's -levelstat: the engine
-// writes levelstat.txt when a level is exited, and each level below can be
-// left only when the behaviour under test works (a door that does not open,
-// a lift that does not come back, stairs that do not rise keep the player
-// from the exit line).
+// Each level can be left only when the behaviour under test works (a door
+// that does not open, a lift that does not come back, stairs that do not
+// rise keep the player from the exit line), so a walk-through is judged by
+// whether the level was exited: dsda-doom's -levelstat writes levelstat.txt
+// then, and chocolate-hexen ends the demo at that tic (Hexen's demos cover
+// one level). The monster-only teleport is watched more closely: see its
+// test.
 //
 // Run alone with: ctest --test-dir build -R HexenEngineExtended
 #include "realtools/hexen_engine.h"
@@ -179,9 +181,6 @@ struct Walk {
     WalkLevel level;
     HexenDemo demo;
     bool exits; // the demo reaches the exit
-    // A change made to the converted level before it is played (the
-    // observation device of the monster teleport).
-    void (*afterConversion)(Bytes& linedefs) = nullptr;
 };
 
 // The player starts at x = 64 facing east.
@@ -271,7 +270,6 @@ std::vector<Walk> Walks()
         // walks west over it from the east end to the exit at the west end,
         // so it does not take the player.
         WalkLevel l;
-        l.x0 = 0;
         l.Add(128, Room());
         l.Add(640, Room(), {52, 0, true});
         l.Add(1152, Room(), {126, 3, true});
@@ -281,50 +279,167 @@ std::vector<Walk> Walks()
         HexenDemo d;
         d.Idle(5).Forward(90).Idle(10);
         walks.push_back({"monster-only teleport lets the player pass", l, d, true});
-
     }
     return walks;
 }
 
-TEST(HexenEngineExtended, WalkThroughsInDsdaDoom)
-{
-    REQUIRE_TOOL(dsda, EngineProgram(HexenEngine::DsdaDoom));
-    REQUIRE_TOOL(glbsp, "glbsp");
+// Both engines, glbsp, the placeholder IWAD and the DOOM-in-Hexen script
+// in a temporary directory.
+class HexenEngineExtended : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto [path, name] : {std::pair{&dsda, EngineProgram(HexenEngine::DsdaDoom)},
+                                  {&chocolate, EngineProgram(HexenEngine::ChocolateHexen)}, {&glbsp, "glbsp"}}) {
+            *path = FindTool(name);
+            if (path->empty())
+                GTEST_SKIP() << name << " is not installed (neither on PATH nor in /usr/games); install Debian's "
+                             << name << " package to run this test";
+        }
+        iwad = WritePlaceholderHexenIwad(dir.Path());
+        CopyHexenScript();
+    }
+
+    // Converts the level with -x (MAP02 a plain room to exit to) as
+    // NAME.WAD and returns its path.
+    std::string Convert(const WalkLevel& level, const std::string& name)
+    {
+        WadBuilder source;
+        AddTo(source, "MAP01", level);
+        AddTo(source, "MAP02", NextLevel());
+        WriteFileBytes("SRC.WAD", WithNodes(glbsp, source));
+        RunResult r = RunProgram({"-x", "DOOM", "SRC.WAD", name});
+        EXPECT_EQ(r.code, 0) << r.errors;
+        return dir / (name + ".WAD");
+    }
+
     TempDir dir;
-    const std::string iwad = WritePlaceholderHexenIwad(dir.Path());
-    CopyHexenScript();
+    std::string dsda, chocolate, glbsp, iwad;
+};
+
+// Each walk in both engines. dsda-doom shows an exit through -levelstat,
+// chocolate-hexen by ending the demo at the exit's tic.
+TEST_F(HexenEngineExtended, WalkThroughsInBothEngines)
+{
     std::vector<Walk> walks = Walks();
     std::vector<HexenJob> jobs;
     for (size_t k = 0; k < walks.size(); k++) {
-        WadBuilder source;
-        AddTo(source, "MAP01", walks[k].level);
-        AddTo(source, "MAP02", NextLevel());
-        WriteFileBytes("SRC.WAD", WithNodes(glbsp, source));
-        const std::string out = "W" + std::to_string(k);
-        RunResult r = RunProgram({"-x", "DOOM", "SRC.WAD", out});
-        ASSERT_EQ(r.code, 0) << r.errors;
-        if (walks[k].afterConversion) {
-            ParsedWad w = ParseWad(ReadFileBytes(out + ".WAD"));
-            WadBuilder b;
-            for (size_t i = 0; i < w.entries.size(); i++) {
-                std::string name = LumpNameToStr(w.entries[i].Name);
-                Bytes data = w.Data(i);
-                if (name == "LINEDEFS" && i < static_cast<size_t>(w.Find("MAP02")))
-                    walks[k].afterConversion(data);
-                b.Lump(name, data);
-            }
-            WriteFileBytes(out + ".WAD", b.Build());
-        }
-        HexenDemo demo = walks[k].demo;
-        demo.map = 1;
-        jobs.push_back({HexenEngine::DsdaDoom, dsda, {dir / (out + ".WAD")}, demo, true});
+        const std::string wad = Convert(walks[k].level, "W" + std::to_string(k));
+        jobs.push_back({HexenEngine::DsdaDoom, dsda, {wad}, walks[k].demo, true});
+        jobs.push_back({HexenEngine::ChocolateHexen, chocolate, {wad}, walks[k].demo});
     }
     std::vector<HexenPlay> plays = PlayHexenDemos(iwad, jobs);
     for (size_t k = 0; k < plays.size(); k++) {
-        SCOPED_TRACE(walks[k].what);
-        EXPECT_TRUE(plays[k].playedToEnd) << plays[k].Describe();
-        EXPECT_EQ(plays[k].levelExited, walks[k].exits) << plays[k].Describe();
-        std::printf("[ hexen ] %s: %s\n", walks[k].what, plays[k].levelExited ? "level exited" : "level not exited");
+        const Walk& walk = walks[k / 2];
+        const HexenPlay& p = plays[k];
+        SCOPED_TRACE(std::string(walk.what) + " in " + EngineProgram(jobs[k].engine));
+        EXPECT_TRUE(p.RanToEndOrExit()) << p.Describe();
+        EXPECT_EQ(p.levelExited, walk.exits) << p.Describe();
+        std::string seen = !p.levelExited ? "level not exited\n"
+                           : jobs[k].engine == HexenEngine::DsdaDoom
+                               ? "levelstat " + p.levelStatText
+                               : "demo ended at the exit, tic " + std::to_string(p.timedTics) + "\n";
+        std::printf("[ hexen ] %s: %s: %s", EngineProgram(jobs[k].engine), walk.what, seen.c_str());
+    }
+}
+
+// A monster-only teleport takes a monster and not the player. The level: a
+// corridor along x with the monster (an ettin) at its west end, the
+// teleport line at x = 256 with its front to the west, the player at 480
+// facing east, a fast crusher line (77, the same tag) at 512 and the exit
+// at 640; the destination stands in a sealed box north of the corridor,
+// whose sectors carry the tag, so the crusher runs there and nowhere else.
+// The player starts the crusher; the monster, woken by the sight of the
+// player, walks east over the teleport line from its front.
+//
+// Seen in chocolate-hexen through its save games (the things and where they
+// stand): the monster stands in its corridor at tic 15 and in the box at
+// tic 116; the player is never in the box, and after walking back west and
+// crossing the same line from its front stands east of it in the corridor.
+// Seen in dsda-doom through -levelstat: the exit is reached behind the line
+// (a teleported player would be shut in the box), and the kills read 1/1:
+// the crusher, which runs only in the box, killed the monster. The control
+// is the same level without the teleport: the monster stays in the
+// corridor, nothing kills it.
+TEST_F(HexenEngineExtended, MonsterOnlyTeleportTakesAMonsterNotThePlayer)
+{
+    auto level = [](int16_t teleport) {
+        WalkLevel l;
+        l.Add(256, Room());
+        l.Add(448, Room(), {teleport, 3, false});
+        l.Add(512, Room());
+        l.Add(640, Room(), {77, 3, false});
+        l.Add(704, Room(), {52, 0, false});
+        l.Build();
+        l.Box(0, 1000, 700, 1024, 1128, 3);
+        l.things = {{480, 64, 0, 1, 7}, {900, 1064, 0, 14, 7}, {128, 64, 0, 3004, 7}};
+        return l;
+    };
+    auto inBox = [](const SavedThing& t) { return t.x > 0 && t.x < 1024 && t.y > 1000 && t.y < 1128; };
+    auto inCorridor = [](const SavedThing& t) { return t.x > 0 && t.x < 704 && t.y > 0 && t.y < 128; };
+    // Both demos: the player crosses the crusher line, saves at tic 15 and
+    // at tic 116. With the teleport the player then walks back west over
+    // the line, saves west of it, walks east over it again (from its
+    // front), saves east of it and goes on to the exit; the control walks
+    // to the exit at once.
+    HexenDemo start;
+    start.Idle(5).Forward(4).Idle(5).Save(0).Idle(100).Save(1);
+    HexenDemo crossing = start;
+    crossing.Forward(30, -50).Idle(10).Save(2).Forward(30).Save(3).Forward(40).Idle(10);
+    HexenDemo control = start;
+    control.Forward(20).Idle(10);
+    const std::string teleportWad = Convert(level(126), "TELEPORT");
+    const std::string controlWad = Convert(level(0), "CONTROL");
+    std::vector<HexenPlay> plays =
+        PlayHexenDemos(iwad, {{HexenEngine::ChocolateHexen, chocolate, {teleportWad}, crossing},
+                              {HexenEngine::ChocolateHexen, chocolate, {controlWad}, control},
+                              {HexenEngine::DsdaDoom, dsda, {teleportWad}, crossing, true},
+                              {HexenEngine::DsdaDoom, dsda, {controlWad}, control, true}});
+    for (size_t k = 0; k < plays.size(); k++) {
+        const bool teleport = k % 2 == 0;
+        const HexenPlay& p = plays[k];
+        SCOPED_TRACE(std::string(teleport ? "teleport" : "control") + " in " + (k < 2 ? "chocolate-hexen" : "dsda-doom"));
+        EXPECT_TRUE(p.RanToEndOrExit()) << p.Describe();
+        EXPECT_TRUE(p.levelExited) << p.Describe();
+        if (k >= 2) {
+            const std::string kills = teleport ? "K: 1/1" : "K: 0/1";
+            EXPECT_NE(p.levelStatText.find(kills), std::string::npos) << p.levelStatText;
+            std::printf("[ hexen ] dsda-doom, %s: %s", teleport ? "teleport" : "control", p.levelStatText.c_str());
+            continue;
+        }
+        // Who is who: at tic 15 the monster is the thing west of the line,
+        // the player the thing east of it, both in the corridor.
+        const Bytes* first = p.SaveFile("hex001.hxs");
+        ASSERT_NE(first, nullptr) << p.Describe();
+        int32_t monster = -1, player = -1;
+        for (const SavedThing& t : ChocolateHexenSavedThings(*first)) {
+            if (inCorridor(t) && t.x < 256)
+                monster = t.type;
+            if (inCorridor(t) && t.x > 448)
+                player = t.type;
+        }
+        ASSERT_NE(monster, -1);
+        ASSERT_NE(player, -1);
+        for (int slot = 0; slot <= (teleport ? 3 : 1); slot++) {
+            const Bytes* save = p.SaveFile("hex" + std::to_string(slot) + "01.hxs");
+            ASSERT_NE(save, nullptr) << "slot " << slot << "\n" << p.Describe();
+            for (const SavedThing& t : ChocolateHexenSavedThings(*save)) {
+                if (t.type == player) {
+                    std::printf("[ hexen ] chocolate-hexen, %s, save %d: player at (%.0f, %.0f)\n",
+                                teleport ? "teleport" : "control", slot, t.x, t.y);
+                    EXPECT_TRUE(inCorridor(t)) << "slot " << slot;
+                    if (slot >= 2) {
+                        EXPECT_EQ(t.x > 256, slot == 3) << "slot " << slot;
+                    }
+                }
+                if (t.type == monster) {
+                    std::printf("[ hexen ] chocolate-hexen, %s, save %d: monster at (%.0f, %.0f), health %d\n",
+                                teleport ? "teleport" : "control", slot, t.x, t.y, t.health);
+                    EXPECT_EQ(inBox(t), teleport && slot > 0) << "slot " << slot;
+                    EXPECT_EQ(inCorridor(t), !teleport || slot == 0) << "slot " << slot;
+                }
+            }
+        }
     }
 }
 
