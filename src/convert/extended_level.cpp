@@ -11,6 +11,8 @@
 #include "script/conversion_script.h"
 #include "wad/wad_files.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -177,19 +179,39 @@ bool ApplyValue(XValue value, const LevelGeometry& g, int16_t tag, uint8_t& spec
             args[2] = static_cast<uint8_t>(*v);
         }
         return true;
-    case XValue::CeilingToHighest:
+    case XValue::CeilingToHighest: {
         v = SameForAll(sectors, [&](int32_t s) { return HighestNeighbourCeiling(g, s) - sector(s).CeilingHeight; });
-        if (!v || *v < 0 || *v > 255)
+        if (v && *v >= 0 && *v <= 255) {
+            args[2] = static_cast<uint8_t>(*v);
+            return true;
+        }
+        // Ceilings that rise by different heights to one height: Hexen
+        // moves each to that height (a multiple of 8). Every one must rise:
+        // a ceiling already there would keep its sector busy.
+        std::optional<int32_t> top = SameForAll(sectors, [&](int32_t s) { return HighestNeighbourCeiling(g, s); });
+        bool rising = std::all_of(sectors.begin(), sectors.end(),
+                                  [&](int32_t s) { return HighestNeighbourCeiling(g, s) > sector(s).CeilingHeight; });
+        if (!top || !rising || *top % 8 != 0 || std::abs(*top) / 8 > 255)
             return false;
-        args[2] = static_cast<uint8_t>(*v);
+        special = CeilingMoveToValueTimes8;
+        args[2] = static_cast<uint8_t>(std::abs(*top) / 8);
+        args[3] = *top < 0 ? 1 : 0;
         return true;
+    }
     case XValue::NextHigherFloor:
         // Where no neighbour floor is higher, DOOM leaves the floor and
         // Hexen moves it to height 0, which is the same only for a floor
         // at 0 already.
-        for (int32_t s : sectors)
-            if (!HasHigherNeighbourFloor(g, s) && sector(s).FloorHeight != 0)
-                return false;
+        if (std::all_of(sectors.begin(), sectors.end(),
+                        [&](int32_t s) { return HasHigherNeighbourFloor(g, s) || sector(s).FloorHeight == 0; }))
+            return true;
+        // Where no floor has one, the line moves nothing, as in DOOM, but
+        // succeeds (its switch changes); where only some have one, Hexen
+        // cannot leave the others.
+        if (std::any_of(sectors.begin(), sectors.end(), [&](int32_t s) { return HasHigherNeighbourFloor(g, s); }))
+            return false;
+        special = FloorRaiseByValue;
+        args[2] = 0;
         return true;
     case XValue::BrightestNeighbour: {
         // DOOM takes the brightest neighbour of the first sector whose

@@ -32,7 +32,7 @@ enum class XValue : uint8_t {
     TurboLowerAlways8,  // the same, Heretic's: 8 above even when level with it
     CeilingToFloor,     // ceiling down to the floor
     CeilingToHighest,   // ceiling up to the highest neighbour ceiling
-    NextHigherFloor,    // Hexen takes "no higher floor" as height 0: refused then
+    NextHigherFloor,    // floor up to the next higher neighbour floor, if any
     BrightestNeighbour, // light of the brightest neighbour (of the first sector)
     DarkestNeighbour,   // light of the darkest neighbour or the sector itself
     Strobe,             // strobe between the sector's light and its darkest neighbour's
@@ -85,6 +85,7 @@ constexpr uint8_t CeilingRaiseByValue = 41;
 constexpr uint8_t CeilingCrushAndRaise = 42;
 constexpr uint8_t CeilingLowerAndCrush = 43;
 constexpr uint8_t CeilingCrushStop = 44;
+constexpr uint8_t CeilingMoveToValueTimes8 = 69;
 constexpr uint8_t PlatPerpetualRaise = 60;
 constexpr uint8_t PlatDownWaitUpStay = 62;
 constexpr uint8_t PlatDownByValue = 63;

@@ -221,6 +221,8 @@ TEST(ExtendedLines, TranslatedWithHexenUnitsAndTriggers)
         {"DOOM", 23, 5, 0x0004, {}, {21, {5, 8, 0, 0, 0}, 0x0404}},
         {"DOOM", 140, 5, 0x0004, {}, {35, {5, 8, 64, 0, 0}, 0x0404}},
         {"DOOM", 41, 5, 0x0004, {}, {40, {5, 8, 136, 0, 0}, 0x0404}},
+        // A floor with nothing higher around stays, and the switch changes.
+        {"DOOM", 18, 5, 0x0004, {}, {23, {5, 8, 0, 0, 0}, 0x0404}},
         // Lights, scrolling, crushers.
         {"DOOM", 12, 5, 0x0004, {}, {112, {5, 100, 0, 0, 0}, 0x0004}},
         {"DOOM", 104, 5, 0x0004, {}, {112, {5, 100, 0, 0, 0}, 0x0004}},
@@ -262,15 +264,16 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
     WriteKeepingScript();
     MiniLevel m = TwoRooms();
     // A third sector with tag 6 whose ceiling rises by another height than
-    // sector 1's, and a floor at 64 without a higher neighbour.
-    m.sectors.push_back(Sector(64, 100, "FLOOR0_1", "CEIL1_1", 0, 6));
+    // sector 1's, and whose floor has a higher neighbour where sector 1's,
+    // at 64, has none.
+    m.sectors.push_back(Sector(-16, 100, "FLOOR0_1", "CEIL1_1", 0, 6));
     m.sectors[1].Tag = 6;
     m.Line(0, 1, 0, 2);
     m.Line(0, 1, 0, 1, 2, 0);    // 1: a remote door on tag 0
     m.Line(0, 1, 0, 1, 88, 0);   // 2: a lift on tag 0
     m.Line(0, 1, 0, -1, 117, 0); // 3: a manual door without a back side
     m.Line(0, 1, 0, 1, 40, 6);   // 4: ceilings raised by different heights
-    m.Line(0, 1, 0, 1, 18, 6);   // 5: floors at 64 with nothing higher around
+    m.Line(0, 1, 0, 1, 18, 6);   // 5: one floor rises by 16, the other stays at 64
     m.Line(0, 1, 0, 1, 54, 6);   // 6: rated none
     m.Line(0, 1, 0, 1, 300, 6);  // 7: outside every table
     m.Line(0, 1, 0, 1, 23, 0);   // 8: a floor on tag 0 is left as it is
@@ -292,6 +295,40 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
                   "Unresolved Line Special #54: LINEDEF #7 (Sector:1)",
                   "Unresolved Line Special #300: LINEDEF #8 (Sector:1)",
               }));
+}
+
+// Tagged sectors that DOOM moves by different heights: ceilings to one
+// height they all reach; floors to the next higher one when a floor with
+// none would stay in DOOM.
+TEST(ExtendedLines, SectorsMovedByDifferentHeightsToOneOrByOne)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m;
+    // Sector 0 around the others: floor 0, ceiling 256. Sectors 1 and 2
+    // (tag 5): ceilings 128 and 96. Sectors 3 and 4 (tag 6): floors -24
+    // and 0; sector 5 (tag 6), a floor at 48 inside sector 4, has none
+    // higher.
+    m.sectors = {Sector(0, 256), Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5), Sector(0, 96, "FLOOR0_1", "CEIL1_1", 0, 5),
+                 Sector(-24, 256, "FLOOR0_1", "CEIL1_1", 0, 6), Sector(0, 256, "FLOOR0_1", "CEIL1_1", 0, 6),
+                 Sector(48, 256, "FLOOR0_1", "CEIL1_1", 0, 6)};
+    m.Vertex(0, 0);
+    m.Vertex(0, 10);
+    m.Line(0, 1, 0, 1);
+    m.Line(0, 1, 0, 2);
+    m.Line(0, 1, 0, 3);
+    m.Line(0, 1, 0, 4);
+    m.Line(0, 1, 5, 4);
+    m.Line(0, 1, 0, 1, 40, 5);
+    m.Line(0, 1, 0, 1, 18, 6);
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+    std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+    EXPECT_EQ(Got(lines[5]), (Expected{69, {5, 8, 32, 0, 0}, 0x0004}));
+    // Sectors 3 and 4 rise 24 and 48, sector 5 stays at 48: Hexen cannot
+    // leave it.
+    EXPECT_EQ(lines[6].Special, 0);
 }
 
 TEST(ExtendedLines, LiftsWithoutOneKnownDepthUseHexensOwnLift)
