@@ -84,6 +84,11 @@ AcsInstruction AcsDelay(int32_t tics)
     return {AcsDelayDirect, {tics}};
 }
 
+AcsInstruction AcsTagWait(int32_t tag)
+{
+    return {AcsTagWaitDirect, {tag}};
+}
+
 AcsInstruction AcsEnd()
 {
     return {AcsTerminate, {}};

@@ -21,6 +21,7 @@ enum AcsOpcode : int32_t {
     AcsTerminate = 1,
     AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
     AcsDelayDirect = 56,
+    AcsTagWaitDirect = 62, // the tag inline: wait until its sectors' movers stop
 };
 
 constexpr int32_t AcsOpcodeCount = 102;
@@ -53,6 +54,7 @@ struct AcsScript {
 // special as bytes.
 AcsInstruction AcsLineSpecial(int32_t special, const std::vector<int32_t>& args);
 AcsInstruction AcsDelay(int32_t tics);
+AcsInstruction AcsTagWait(int32_t tag);
 AcsInstruction AcsEnd();
 
 // The lump holding these scripts, code in the order given, no strings.

@@ -1,5 +1,6 @@
 #include "convert/extended_level.h"
 
+#include "convert/acs_object.h"
 #include "convert/converters.h"
 #include "convert/extended_linedef_types.h"
 #include "convert/level_state.h"
@@ -118,6 +119,20 @@ int16_t DestinationTid(const LevelGeometry& g, int16_t tag)
             if (dest.Sector == s)
                 return dest.Tid;
     return 0;
+}
+
+// One script per tag: the doors close, and 30 seconds after the last of
+// them has, they open again (Hexen's open door stops 4 below the lowest
+// neighbour ceiling, DOOM's at the ceiling it had).
+constexpr int32_t ReopenDelay = 1050;
+constexpr int32_t DoorSpeed = 16;
+
+int32_t DoorScriptFor(uint8_t tag)
+{
+    auto [it, added] = Extended.DoorScripts.emplace(tag, 0);
+    if (added)
+        it->second = static_cast<int32_t>(Extended.DoorScripts.size());
+    return it->second;
 }
 
 bool IsDoorOrLift(uint8_t special)
@@ -330,6 +345,26 @@ void ReportDefaults()
         WriteReportLine("Thing type not in the script, given the default: " + IntToStr(type));
 }
 
+std::vector<uint8_t> BehaviorWithLineScripts(const std::vector<uint8_t>& behavior)
+{
+    if (Extended.DoorScripts.empty())
+        return behavior;
+    std::vector<AcsScript> scripts;
+    AcsObject object;
+    std::string error;
+    if (!behavior.empty() && ReadAcsObject(behavior, object, error))
+        scripts = object.Scripts;
+    for (const auto& [tag, number] : Extended.DoorScripts) {
+        using namespace HexenSpecial;
+        scripts.push_back({number,
+                           0,
+                           {AcsLineSpecial(DoorClose, {tag, DoorSpeed}), AcsTagWait(tag), AcsDelay(ReopenDelay),
+                            AcsLineSpecial(DoorOpen, {tag, DoorSpeed}), AcsEnd()},
+                           0});
+    }
+    return WriteAcsObject(scripts);
+}
+
 ExitTarget ExitDestination(bool secret)
 {
     ExitTarget next{false, static_cast<int16_t>(Level.CurrentMapNumber + 1)};
@@ -429,6 +464,12 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, i
         args[0] = static_cast<uint8_t>(tid);
         break;
     }
+    case XArg1::DoorScript:
+        // On tag 0 they would move every untagged sector.
+        if (d.Tag == 0)
+            return LineOutcome::Unresolved;
+        args[0] = static_cast<uint8_t>(DoorScriptFor(LowByte(HexenTag(d.Tag))));
+        break;
     case XArg1::NextMap:
     case XArg1::SecretMap: {
         ExitTarget target = ExitDestination(row->Arg1 == XArg1::SecretMap);

@@ -28,6 +28,9 @@ struct ExtendedLevelState {
     std::vector<int16_t> DefaultThings;
     std::set<std::string> SeenTextures, SeenFlats;
     std::set<int16_t> SeenThings;
+    // Script numbers of the doors that open again 30 seconds after they
+    // closed, by their (renumbered) tag.
+    std::map<uint8_t, int32_t> DoorScripts;
 };
 
 extern ExtendedLevelState Extended;
@@ -53,6 +56,11 @@ void NoteDefaultFlat(const LumpName& name);
 void NoteDefaultThing(int16_t type);
 // Writes the report lines for them.
 void ReportDefaults();
+
+// The level's BEHAVIOR with the scripts the level's lines start added to
+// `behavior` (the sector scripts of -b, or nothing); `behavior` as it is
+// when the lines start none.
+std::vector<uint8_t> BehaviorWithLineScripts(const std::vector<uint8_t>& behavior);
 
 enum class LineOutcome : uint8_t { Translated, Unresolved, UnresolvedTeleport };
 // Translates one source line into `h` (whose vertices, sides and flags are

@@ -30,10 +30,11 @@ constexpr uint16_t Effect = 0x0000;
 //
 // Units: DOOM's door speed 2 is 16, blazing 8 is 64; floors at 1 are 8;
 // lifts at 4 are 32; delays stay in tics (a door waits 150, a lift 105).
-// Rows without a Hexen special (rated None) need a script that a level's
-// BEHAVIOR does not have (9 the donut, 16 and 76 the door that opens again
-// after 30 seconds), the heights of the level's textures (30, 96), or are
-// broken in Hexen (54 and 89: Plat_Stop removes the wrong lift or crashes).
+// Rows without a Hexen special (rated None) need a script that the level's
+// BEHAVIOR does not get (9 the donut), the heights of the level's textures
+// (30, 96), or are broken in Hexen (54 and 89: Plat_Stop removes the wrong
+// lift or crashes). The doors that open again 30 seconds after they closed
+// (16, 76) start a script of the level's BEHAVIOR, one per tag.
 // Raising and lowering floors that also change the floor flat (14, 15, 20,
 // 22, 37, 47, 59, 66-68, 84, 93, 95) keep the movement only.
 constexpr std::array<ExtendedSpecialRow, 139> DoomRows{{
@@ -52,7 +53,7 @@ constexpr std::array<ExtendedSpecialRow, 139> DoomRows{{
     {13, LightChangeToValue, A::Tag, {0, 255, 0, 0, 0}, W1, V::None, L::None, R::Exact},
     {14, FloorRaiseByValue, A::Tag, {0, 4, 32, 0, 0}, S1, V::None, L::None, R::Close},
     {15, FloorRaiseByValue, A::Tag, {0, 4, 24, 0, 0}, S1, V::None, L::None, R::Close},
-    {16, 0, A::Fixed, {0, 0, 0, 0, 0}, W1, V::None, L::None, R::None},
+    {16, AcsExecute, A::DoorScript, {0, 0, 0, 0, 0}, W1, V::None, L::None, R::Close},
     {17, LightStrobe, A::Tag, {0, 0, 0, 4, 34}, W1, V::Strobe, L::None, R::Close},
     {18, FloorRaiseToNearest, A::Tag, {0, 8, 0, 0, 0}, S1, V::NextHigherFloor, L::None, R::Exact},
     {19, FloorLowerToNearest, A::Tag, {0, 8, 0, 0, 0}, W1, V::None, L::None, R::Exact},
@@ -112,7 +113,7 @@ constexpr std::array<ExtendedSpecialRow, 139> DoomRows{{
     {73, CeilingCrushAndRaise, A::Tag, {0, 8, 10, 0, 0}, WR, V::None, L::None, R::Close},
     {74, CeilingCrushStop, A::Tag, {0, 0, 0, 0, 0}, WR, V::None, L::None, R::Close},
     {75, DoorClose, A::Tag, {0, 16, 0, 0, 0}, WR, V::None, L::None, R::Exact},
-    {76, 0, A::Fixed, {0, 0, 0, 0, 0}, WR, V::None, L::None, R::None},
+    {76, AcsExecute, A::DoorScript, {0, 0, 0, 0, 0}, WR, V::None, L::None, R::Close},
     {77, CeilingCrushAndRaise, A::Tag, {0, 16, 10, 0, 0}, WR, V::None, L::None, R::Close},
     {79, LightChangeToValue, A::Tag, {0, 35, 0, 0, 0}, WR, V::None, L::None, R::Exact},
     {80, LightChangeToValue, A::Tag, {0, 0, 0, 0, 0}, WR, V::BrightestNeighbour, L::None, R::Close},

@@ -18,6 +18,8 @@ enum class XArg1 : uint8_t {
     Tag,         // the line's tag (renumbered into a byte where needed)
     Manual,      // 0: the door behind the line (needs a back side)
     Destination, // thing ID of the destination the engine would pick
+    DoorScript,  // number of the level's script that closes the tagged
+                 // doors and opens them again 30 seconds later
     NextMap,     // the map the source game enters next
     SecretMap,   // the map the source game's secret exit enters
 };
@@ -91,6 +93,7 @@ constexpr uint8_t PlatDownWaitUpStay = 62;
 constexpr uint8_t PlatDownByValue = 63;
 constexpr uint8_t FloorRaiseInstant = 67;
 constexpr uint8_t Teleport = 70;
+constexpr uint8_t AcsExecute = 80;
 constexpr uint8_t TeleportNewMap = 74;
 constexpr uint8_t TeleportEndGame = 75;
 constexpr uint8_t ScrollTextureLeft = 100;

@@ -58,7 +58,10 @@ void CloseLevel(int32_t i)
 
     CopyLump(i);
     // With -b a level whose sectors have effects to script has a BEHAVIOR
-    // of its own; every other level gets the empty one.
+    // of its own, and with -x one whose lines start scripts; every other
+    // level gets the empty one.
+    if (Settings.ExtendedSpecials)
+        Level.Behavior = BehaviorWithLineScripts(Level.Behavior);
     const uint8_t* behavior = BehaviorLumpData;
     int32_t size = sizeof BehaviorLumpData;
     if (!Level.Behavior.empty()) {

@@ -1,5 +1,6 @@
 // The extended translation (-x): the table itself, and whole conversions of
 // small levels built here.
+#include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
 #include "convert/extended_linedef_types.h"
 #include "convert/level_geometry.h"
@@ -40,10 +41,10 @@ TEST(ExtendedTable, OneRowForEveryDoomSpecialAndHereticDifference)
         EXPECT_TRUE(heretic.insert(row.Source).second);
         EXPECT_LE(row.Source, 107);
     }
-    // Without a script in the level's BEHAVIOR, the donut, the doors that
-    // open again after 30 s and the raise by texture height have no Hexen
-    // form; Hexen's lift stop is broken.
-    EXPECT_EQ(none, (std::set<int>{9, 16, 30, 54, 76, 89, 96}));
+    // The donut (which would need a script changing a floor flat) and the
+    // raise by texture height have no Hexen form; Hexen's lift stop is
+    // broken.
+    EXPECT_EQ(none, (std::set<int>{9, 30, 54, 89, 96}));
 }
 
 TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
@@ -230,6 +231,9 @@ TEST(ExtendedLines, TranslatedWithHexenUnitsAndTriggers)
         {"DOOM", 139, 5, 0x0004, {}, {112, {5, 35, 0, 0, 0}, 0x0604}},
         {"DOOM", 48, 0, 0x0004, {}, {100, {64, 0, 0, 0, 0}, 0x0004}},
         {"DOOM", 77, 5, 0x0004, {}, {42, {5, 16, 10, 0, 0}, 0x0204}},
+        // Doors that open again after 30 seconds run the level's script 1.
+        {"DOOM", 16, 5, 0x0004, {}, {80, {1, 0, 0, 0, 0}, 0x0004}},
+        {"DOOM", 76, 5, 0x0004, {}, {80, {1, 0, 0, 0, 0}, 0x0204}},
         // DOOM's bits above 0x0100 are dropped.
         {"DOOM", 2, 5, 0xFE05, {}, {11, {5, 16, 0, 0, 0}, 0x0005}},
         {"DOOM", 0, 0, 0x0205, {}, {0, {0, 0, 0, 0, 0}, 0x0005}},
@@ -611,6 +615,57 @@ TEST(ExtendedReport, DefaultsListedOncePerLevel)
 } // namespace
 
 namespace {
+
+// DOOM's doors that close and open again 30 seconds later: a script per
+// tag in the level's BEHAVIOR, beside the sector scripts of -b.
+TEST(ExtendedLines, DoorsThatOpenAgainRunOneScriptPerTag)
+{
+    for (const char* options : {"-x", "-xb"}) {
+        SCOPED_TRACE(options);
+        TempDir dir;
+        WriteKeepingScript();
+        MiniLevel m = TwoRooms();
+        m.sectors.push_back(Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 300));
+        m.sectors.push_back(Sector(0, 128, "FLOOR0_1", "CEIL1_1", 1, 0)); // a blinking light for -b
+        m.sectors[3].LightLevel = 200;
+        m.Line(0, 1, 0, 2);
+        m.Line(0, 1, 0, 3);
+        m.Line(0, 1, 0, 1, 16, 300); // 2: tag 300, renumbered to 1
+        m.Line(0, 1, 0, 1, 76, 5);   // 3
+        m.Line(0, 1, 0, 1, 16, 300); // 4: the same script as line 2
+        m.Line(0, 1, 0, 1, 16, 0);   // 5: tag 0 would close every untagged door
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        ASSERT_EQ(Convert(wad, {options}).code, 0);
+        ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+        std::vector<HexenLinedef> lines = LinesOf(w);
+        EXPECT_EQ(Got(lines[2]), (Expected{80, {1, 0, 0, 0, 0}, 0x0004}));
+        EXPECT_EQ(Got(lines[3]), (Expected{80, {2, 0, 0, 0, 0}, 0x0204}));
+        EXPECT_EQ(Got(lines[4]), (Expected{80, {1, 0, 0, 0, 0}, 0x0004}));
+        EXPECT_EQ(lines[5].Special, 0);
+        EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{"Unresolved Line Special #16: LINEDEF #6 (Sector:0)"});
+        const int tag300 = Sectors(w.Data("SECTORS"))[2].Tag;
+        EXPECT_EQ(tag300, 1);
+
+        AcsObject object;
+        std::string error;
+        ASSERT_TRUE(ReadAcsObject(w.Data("BEHAVIOR"), object, error)) << error;
+        std::vector<AcsScript> doors;
+        for (const AcsScript& script : object.Scripts)
+            if (script.Number < AcsOpenScriptBase)
+                doors.push_back(script);
+        EXPECT_EQ(object.Scripts.size() - doors.size(), std::string(options) == "-xb" ? 1u : 0u);
+        ASSERT_EQ(doors.size(), 2u);
+        for (size_t k = 0; k < 2; k++) {
+            const int tag = k == 0 ? tag300 : 5;
+            EXPECT_EQ(doors[k].Number, static_cast<int>(k) + 1);
+            EXPECT_EQ(doors[k].ArgCount, 0);
+            EXPECT_EQ(doors[k].Code, (std::vector<AcsInstruction>{AcsLineSpecial(10, {tag, 16}), AcsTagWait(tag),
+                                                                  AcsDelay(1050), AcsLineSpecial(11, {tag, 16}),
+                                                                  AcsEnd()}));
+        }
+    }
+}
 
 TEST(ExtendedLines, RenumberedTagsAndTheTagsOfScriptedEffectsDoNotMeet)
 {

@@ -265,6 +265,27 @@ std::vector<Walk> Walks()
         walks.push_back({"walk exit ends the level", l, d, true});
     }
     {
+        // A door (tag 4, open) that the line at x = 128 (16) closes and
+        // that opens again 30 seconds after it has closed: the player
+        // crosses the line, waits and walks through the door to the exit.
+        // Too early, the door is still shut.
+        WalkLevel l = Start();
+        l.Add(128, Room());
+        l.Add(256, Room(), {16, 4, false});
+        l.Add(272, Room(0, 128, 4));
+        l.Add(512, Room());
+        l.Add(600, Room(), {52, 0, false});
+        l.Build();
+        for (int wait : {1150, 100, 1000}) {
+            HexenDemo d;
+            d.Idle(5).Forward(8).Idle(wait).Forward(40).Idle(10);
+            walks.push_back({wait == 1150  ? "door closes and opens again 30 seconds later"
+                             : wait == 100 ? "the same door shut just after it closed"
+                                           : "the same door still shut before the 30 seconds are up",
+                             l, d, wait == 1150});
+        }
+    }
+    {
         // A monster-only teleport (126, tag 3) across the corridor, its
         // front facing east; the destination in a sealed box. The player
         // walks west over it from the east end to the exit at the west end,
