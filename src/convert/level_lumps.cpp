@@ -1,6 +1,6 @@
 #include "convert/level_lumps.h"
 
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 #include "wad/wad_files.h"
 
 #include <algorithm>

@@ -40,9 +40,12 @@ void ConvertLevelMarker(int32_t i)
     Level.CurrentMapNumber = Level.LevelNumber;
     // Two characters, the last two of the number: 123 gives MAP23.
     Level.MapName = "MAP" + FormatPicture(IntToStr(Level.LevelNumber), "~~");
-    std::string splitSuffix = FormatPicture(IntToStr(Level.SplitFileNumber), "~~");
+    // Two digits, or as many as the number of levels needs, so that no two
+    // split files of a run share a name.
+    std::string splitSuffix =
+        FormatPicture(IntToStr(Level.SplitFileNumber), std::string(static_cast<size_t>(Settings.SplitSuffixDigits), '~'));
     Level.LevelNumber = static_cast<int16_t>(Level.LevelNumber + 1);
-    Level.SplitFileNumber = static_cast<int16_t>(Level.SplitFileNumber + 1);
+    Level.SplitFileNumber++;
 
     // With '-1' this also sets LevelNumber back to 1, so every split file
     // starts at MAP01 again; this level's name is already fixed.

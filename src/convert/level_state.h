@@ -17,7 +17,9 @@ struct LevelState {
     int16_t LevelNumber = 0;
     // Map number of the level being converted; exits lead to this + 1.
     int16_t CurrentMapNumber = 0;
-    int16_t SplitFileNumber = 1;
+    // The number of the next split file; a megawad may have more levels than
+    // 16 bits count.
+    int32_t SplitFileNumber = 1;
     std::string MapName;
     // Input entry of the current level's marker, 0 before the first one.
     int32_t MarkerEntry = 0;

@@ -36,11 +36,13 @@ static const char* const UsageLines[] = {
     "",
 };
 
-void ShowUsage()
+void ShowUsage(const std::string& reason)
 {
     for (const char* line : UsageLines)
         ConsoleWriteLine(line);
-    EndRun(1);
+    // Said on the error output too, so that a script running the program
+    // in a loop can tell what went wrong.
+    EndRun(1, "QUILLMAP: " + reason);
 }
 
 static bool IsSeparator(char c)
@@ -137,7 +139,7 @@ void ParseCommandLine(const std::vector<std::string>& args)
         first++;
     }
     if (args.size() - first < 3)
-        ShowUsage();
+        ShowUsage("a type, a source pwad and a target mask are needed");
 
     std::string type = UpperStr(args[first]);
     if (type == "D" || type == "DOOM")
@@ -145,7 +147,7 @@ void ParseCommandLine(const std::vector<std::string>& args)
     else if (type == "H" || type == "HERETIC")
         Settings.SourceGame = SourceGameKind::Heretic;
     else
-        ShowUsage();
+        ShowUsage("unknown type \"" + args[first] + "\" (D, DOOM, H or HERETIC)");
 
     const std::string& source = args[first + 1];
     const std::string& target = args[first + 2];
@@ -156,10 +158,16 @@ void ParseCommandLine(const std::vector<std::string>& args)
         sourceParts.extension = ".WAD";
     Settings.SourceWadName = CutString(UpperStr(sourceParts.directory + sourceParts.name + sourceParts.extension));
 
+    // A created file needs a name of its own: "outdir/" or "" would give a
+    // hidden ".WAD".
     PathParts targetParts = SplitPath(target);
-    if (Settings.SplitLevels && targetParts.name.size() > 6)
-        targetParts.name.resize(6);
-    Settings.TargetMask = CutString(UpperStr(targetParts.directory + targetParts.name));
+    if (targetParts.name.empty())
+        EndRun(1, "QUILLMAP: the target mask \"" + target + "\" has no file name; give one, as in outdir/NEWWAD");
+    if (!report.empty() && SplitPath(report).name.empty())
+        EndRun(1, "QUILLMAP: the report file \"" + report + "\" has no file name; give one, as in PROBS.TXT");
+    Settings.TargetDirectoryShown = targetParts.directory;
+    Settings.TargetNamePart = targetParts.name;
+    SetSplitSuffixDigits(2);
 
     Settings.ReportFileName = CutString(UpperStr(report));
 
@@ -172,7 +180,6 @@ void ParseCommandLine(const std::vector<std::string>& args)
 
     SplitHostPath(target, directory, rest);
     Settings.TargetDirectory = directory;
-    Settings.TargetName = UpperStr(targetParts.name);
 
     if (!report.empty()) {
         SplitHostPath(report, directory, rest);
@@ -183,6 +190,18 @@ void ParseCommandLine(const std::vector<std::string>& args)
         Settings.MapPageName = CutString(UpperStr(reportParts.directory + reportParts.name) + ".HTM");
         Settings.MapPagePath = directory + UpperStr(reportParts.name) + ".HTM";
     }
+}
+
+void SetSplitSuffixDigits(int digits)
+{
+    Settings.SplitSuffixDigits = digits;
+    // In split mode the name part is cut so that the suffix keeps it within
+    // 8 characters.
+    std::string name = Settings.TargetNamePart;
+    if (Settings.SplitLevels && name.size() > static_cast<size_t>(8 - digits))
+        name.resize(static_cast<size_t>(8 - digits));
+    Settings.TargetMask = CutString(UpperStr(Settings.TargetDirectoryShown + name));
+    Settings.TargetName = UpperStr(name);
 }
 
 std::string OutputShownName(const std::string& suffix)

@@ -7,7 +7,13 @@
 // shows the usage text and ends the run when they are not acceptable.
 void ParseCommandLine(const std::vector<std::string>& args);
 
-[[noreturn]] void ShowUsage();
+// Prints the usage text, and the reason on the error output.
+[[noreturn]] void ShowUsage(const std::string& reason);
+
+// The width of the split files' number: 2 ("NEWWAD01.WAD"), more for a
+// source of more than 99 levels, with the name part cut to keep 8
+// characters. Sets TargetMask and TargetName.
+void SetSplitSuffixDigits(int digits);
 
 struct PathParts {
     std::string directory; // up to and including the last "\", "/" or ":", at most 67

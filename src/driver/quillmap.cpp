@@ -12,6 +12,7 @@
 #include "driver/dispatch.h"
 #include "driver/map_page.h"
 #include "driver/run_exit.h"
+#include "driver/run_files.h"
 #include "driver/settings.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -51,6 +52,7 @@ void ResetRunState()
     ResetMapPage();
     ReportFile = CheckedFile{};
     ReportPending.clear();
+    DiscardPending();
 }
 
 // The source as the user typed it; when no file of exactly that name
@@ -105,23 +107,30 @@ static void MainSequence(const std::vector<std::string>& args)
 
     if (!FindSourceWad()) {
         ConsoleWriteLine("Your source pwad does not exist.");
-        EndRun(1);
+        EndRun(1, "QUILLMAP: your source pwad " + Settings.SourcePath + " does not exist.");
     }
     RefuseMapPageOverOwnFiles();
     // Before anything is created: without a script the run cannot work.
     Settings.ScriptPath = FindConversionScript();
 
+    // Everything that can fail early is looked at before anything is
+    // created: the source's directory, the script, and the names of the
+    // files the run will create.
+    std::vector<DirEntry> sourceDirectory = ReadSourceDirectory();
+    LoadConversionScript();
+    CheckRunFiles(CountLevelMarkers(sourceDirectory));
+    sourceDirectory = {};
+
     MakeWorkingCopy();
     OpenInputWad();
     if (!Settings.ReportFileName.empty())
-        ReportFile = OpenChecked(Settings.ReportPath, OpenMode::Create);
+        ReportFile = CreatePending(Settings.ReportPath);
     if (Settings.MapPage && Settings.ReportFileName.empty())
         ConsoleWriteLine("No map page: -p draws the problem spots of a report file, and none is named.");
     OpenMapPage();
     DrawStatusScreen();
     if (!Settings.SplitLevels)
         CreateOutputWad("");
-    LoadConversionScript();
     // A script for a game other than Hexen can say that Hexen's weapon
     // pieces mean something else there (DOOM reads 13 as a red keycard).
     const bool megaPiecesIgnored = Settings.AddMegaWeapons && !Script.MegaPiecesApply;
@@ -130,7 +139,6 @@ static void MainSequence(const std::vector<std::string>& args)
     DispatchLumps();
     // The last level may lack its BLOCKMAP; its file is finished here.
     CloseOpenLevel();
-    FinishStatusScreen();
     if (!Settings.SplitLevels)
         FinishOutputWad();
     if (ReportFile.IsOpen()) {
@@ -138,8 +146,13 @@ static void MainSequence(const std::vector<std::string>& args)
         CloseChecked(ReportFile);
     }
     CloseMapPage();
-    CloseInputWad();
+    // Every file is finished, and the created ones get their names, before
+    // the run says it is complete: whatever happens at the key wait (Ctrl-C,
+    // a closed terminal window) finds nothing half done.
     DeleteWorkingCopy();
+    CommitPending();
+    FinishStatusScreen();
+    ConsoleWriteLine("Deleting working copy... done!");
     if (Level.CopiedGameResources)
         ConsoleWriteLine("Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.");
     if (megaPiecesIgnored)
@@ -163,14 +176,15 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
         code = ENOMEM;
         errorLine = "QUILLMAP: out of memory";
     }
-    // Nothing is cleaned up on a failure path: files stay as they are (the
-    // output bytes and report lines still gathered in memory are not
-    // written). The handles are given up and the terminal is given back,
-    // then the error line is shown where the user can read it.
+    // A run that ended half way leaves the user's files as they were: the
+    // handles are given up, the temporary files of the output and the report
+    // and the working copy are deleted. Then the terminal is given back and
+    // the error line shown where the user can read it.
     AbandonWadFiles();
     CloseQuietly(ReportFile);
     AbandonMapPage();
     CloseAllQuietly();
+    DiscardPending();
     ConsoleShutdown();
     if (!errorLine.empty())
         host.terminal->WriteError(errorLine);

@@ -43,6 +43,12 @@ struct RunSettings {
     std::string MapPageName;
     std::string MapPagePath;
     std::string ScriptPath;      // the conversion script found for the run
+
+    // The target's 8.3 directory and name parts before any split cut, and
+    // the digits of the split files' number.
+    std::string TargetDirectoryShown;
+    std::string TargetNamePart;
+    int SplitSuffixDigits = 2;
 };
 
 extern RunSettings Settings;

@@ -12,11 +12,39 @@
 #include <memory>
 #include <string>
 
+// What a name leads to, or what an open handle is.
+enum class FileKind {
+    Missing,   // nothing of that name (or it cannot be looked at)
+    Regular,   // an ordinary file
+    Directory,
+    Link,      // a symbolic link (only when links are not followed)
+    Other,     // a FIFO, a device, a socket
+};
+
+// The kind of a file and what tells it apart from every other file on the
+// host: two names lead to one file when their identities are the same,
+// whatever the names (hard links, symbolic links, "./A" and "A").
+struct FileIdentity {
+    FileKind kind = FileKind::Missing;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t permissions = 0; // the permission bits, 0777 at most
+
+    bool SameFileAs(const FileIdentity& other) const
+    {
+        return kind != FileKind::Missing && other.kind != FileKind::Missing && device == other.device &&
+               inode == other.inode;
+    }
+};
+
 enum class OpenMode {
     Read,       // existing file, reading
     ReadWrite,  // existing file, reading and writing
     Create,     // new or truncated file, reading and writing
     CreateKeep, // new or existing file, reading and writing, not truncated
+    // Existing file, reading and writing; a symbolic link at the name is not
+    // followed (-ELOOP) and a FIFO does not make the open wait.
+    ReadWriteNoFollow,
 };
 
 class FileSystem {
@@ -81,6 +109,28 @@ public:
     {
         return -EOPNOTSUPP;
     }
+
+    // What `path` leads to; with followLinks false a symbolic link is
+    // reported as a Link, not as what it points at.
+    virtual FileIdentity Identify(const std::string& path, bool followLinks) = 0;
+    // What an open handle is.
+    virtual FileIdentity IdentifyOpen(int handle) = 0;
+    // Creates a file of exactly that name for reading and writing, with the
+    // permission bits given (less the host's umask): never opens a file that
+    // exists and never follows a link there (-EEXIST when the name is
+    // taken). The handle or -errno.
+    virtual int CreateNew(const std::string& path, uint32_t permissions) = 0;
+    // Gives the file `from` the name `to` in one step, replacing a file of
+    // that name: someone looking at `to` sees the old file or the new one,
+    // never a mix. Both names lie in one directory. 0 or -errno.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+
+    // Creates a new file, with CreateNew, under a name of its own in
+    // `directory` ("" for the current one, otherwise ending in "/") made of
+    // `stem` and a few random characters: the handle or -errno, with the
+    // name in `path` (on a failure the name last tried).
+    int CreateTemporary(const std::string& directory, const std::string& stem, uint32_t permissions,
+                        std::string& path);
 
 private:
     template <typename Transfer>

@@ -38,16 +38,32 @@ int64_t Repeat(int64_t count, Transfer transfer)
     return total;
 }
 
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity id;
+    id.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+              : S_ISDIR(st.st_mode) ? FileKind::Directory
+              : S_ISLNK(st.st_mode) ? FileKind::Link
+                                    : FileKind::Other;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.permissions = static_cast<uint32_t>(st.st_mode & 0777);
+    return id;
+}
+
 class DiskFileSystem final : public FileSystem {
 public:
     int Open(const std::string& path, OpenMode mode) override
     {
         int flags = O_CLOEXEC;
         switch (mode) {
-        case OpenMode::Read: flags |= O_RDONLY; break;
+        // A FIFO opened for reading would wait for a writer; it is opened
+        // at once and then found to be no regular file.
+        case OpenMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
         case OpenMode::ReadWrite: flags |= O_RDWR; break;
         case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
         case OpenMode::CreateKeep: flags |= O_RDWR | O_CREAT; break;
+        case OpenMode::ReadWriteNoFollow: flags |= O_RDWR | O_NOFOLLOW | O_NONBLOCK; break;
         }
         int fd;
         do {
@@ -192,6 +208,34 @@ public:
         if (::flock(handle, LOCK_EX | LOCK_NB) < 0)
             return errno == EWOULDBLOCK ? -EWOULDBLOCK : -errno;
         return 0;
+    }
+
+    FileIdentity Identify(const std::string& path, bool followLinks) override
+    {
+        struct stat st;
+        int r = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        return r == 0 ? IdentityOf(st) : FileIdentity{};
+    }
+
+    FileIdentity IdentifyOpen(int handle) override
+    {
+        struct stat st;
+        return ::fstat(handle, &st) == 0 ? IdentityOf(st) : FileIdentity{};
+    }
+
+    int CreateNew(const std::string& path, uint32_t permissions) override
+    {
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(permissions & 0777));
+        } while (fd < 0 && errno == EINTR);
+        return fd < 0 ? -errno : fd;
+    }
+
+    int Rename(const std::string& from, const std::string& to) override
+    {
+        return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
 };
 

@@ -17,6 +17,7 @@ const char* FileOpName(FileOp op)
     case FileOp::Lock: return "lock";
     case FileOp::Clone: return "clone";
     case FileOp::CopyRange: return "copy range";
+    case FileOp::Rename: return "rename";
     case FileOp::Any: return "any";
     }
     return "?";
@@ -42,6 +43,8 @@ int64_t FaultyFileSystem::Count(FileOp kind) const
 
 bool FaultyFileSystem::Hit(FileOp op, const std::string& what)
 {
+    if (beforeEach)
+        beforeEach(op, what);
     int64_t n = ++counts_[static_cast<size_t>(op)];
     total_++;
     if (fired_ || fault_.at <= 0)
@@ -62,6 +65,15 @@ int FaultyFileSystem::Fail()
     return -fault_.error;
 }
 
+int FaultyFileSystem::Track(int handle, const std::string& path)
+{
+    if (handle >= 0) {
+        paths_[handle] = path;
+        poisoned_.erase(handle);
+    }
+    return handle;
+}
+
 std::string FaultyFileSystem::PathOf(int handle) const
 {
     auto it = paths_.find(handle);
@@ -73,12 +85,7 @@ int FaultyFileSystem::Open(const std::string& path, OpenMode mode)
     bool creating = mode == OpenMode::Create || mode == OpenMode::CreateKeep;
     if (Hit(creating ? FileOp::Create : FileOp::Open, path))
         return Fail();
-    int h = inner_.Open(path, mode);
-    if (h >= 0) {
-        paths_[h] = path;
-        poisoned_.erase(h);
-    }
-    return h;
+    return Track(inner_.Open(path, mode), path);
 }
 
 // A read or a write (at the handle's position, or at `position` when it is
@@ -205,4 +212,18 @@ int64_t FaultyFileSystem::CopyRange(int from, int64_t fromPosition, int to, int6
         return inner_.CopyRange(from, fromPosition, to, toPosition, available / 2);
     }
     return inner_.CopyRange(from, fromPosition, to, toPosition, count);
+}
+
+int FaultyFileSystem::CreateNew(const std::string& path, uint32_t permissions)
+{
+    if (Hit(FileOp::Create, path))
+        return Fail();
+    return Track(inner_.CreateNew(path, permissions), path);
+}
+
+int FaultyFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    if (Hit(FileOp::Rename, from + " to " + to))
+        return Fail();
+    return inner_.Rename(from, to);
 }

@@ -9,11 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
-enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Clone, CopyRange, Any };
-constexpr int FileOpKinds = 12; // every kind but Any
+enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Clone, CopyRange, Rename, Any };
+constexpr int FileOpKinds = 13; // every kind but Any
 
 const char* FileOpName(FileOp op);
 
@@ -68,6 +69,19 @@ public:
     int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override;
     int CloneFile(int from, int to) override;
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
+    // Looking at a file never fails here; creating one (Create) and renaming
+    // (Rename) can.
+    FileIdentity Identify(const std::string& path, bool followLinks) override
+    {
+        return inner_.Identify(path, followLinks);
+    }
+    FileIdentity IdentifyOpen(int handle) override { return inner_.IdentifyOpen(handle); }
+    int CreateNew(const std::string& path, uint32_t permissions) override;
+    int Rename(const std::string& from, const std::string& to) override;
+
+    // Called before every counted call with its kind and file, so that a
+    // test can let another run act at an exact point of this one.
+    std::function<void(FileOp, const std::string&)> beforeEach;
 
 private:
     int64_t Transfer(FileOp op, int handle, void* buffer, int64_t count, int64_t position);
@@ -75,6 +89,8 @@ private:
     bool Hit(FileOp op, const std::string& what);
     int Fail();
     std::string PathOf(int handle) const;
+    // Remembers the file of a handle just opened (or passes -errno on).
+    int Track(int handle, const std::string& path);
 
     FileSystem& inner_;
     Fault fault_;

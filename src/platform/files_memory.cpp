@@ -5,15 +5,24 @@
 #include <cstring>
 #include <strings.h>
 
+MemoryFileSystem::Data MemoryFileSystem::NewNode(std::vector<uint8_t> bytes, uint32_t permissions)
+{
+    auto node = std::make_shared<Node>();
+    node->bytes = std::move(bytes);
+    node->inode = ++inodes_;
+    node->permissions = permissions & 0777;
+    return node;
+}
+
 void MemoryFileSystem::SetFile(const std::string& path, std::vector<uint8_t> bytes)
 {
-    files_[path] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+    files_[path] = NewNode(std::move(bytes), 0644);
 }
 
 const std::vector<uint8_t>* MemoryFileSystem::GetFile(const std::string& path) const
 {
     auto it = files_.find(path);
-    return it == files_.end() ? nullptr : it->second.get();
+    return it == files_.end() ? nullptr : &it->second->bytes;
 }
 
 std::vector<std::string> MemoryFileSystem::Paths() const
@@ -40,7 +49,7 @@ int64_t MemoryFileSystem::UsedBytes() const
 {
     int64_t used = 0;
     for (const auto& [path, data] : files_)
-        used += static_cast<int64_t>(data->size());
+        used += static_cast<int64_t>(data->bytes.size());
     return used;
 }
 
@@ -53,13 +62,18 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode)
     if (it != files_.end()) {
         data = it->second;
         if (mode == OpenMode::Create)
-            data->clear();
+            data->bytes.clear();
     } else {
-        if (mode == OpenMode::Read || mode == OpenMode::ReadWrite)
+        if (mode == OpenMode::Read || mode == OpenMode::ReadWrite || mode == OpenMode::ReadWriteNoFollow)
             return -ENOENT;
-        data = std::make_shared<std::vector<uint8_t>>();
+        data = NewNode({}, 0644);
         files_[path] = data;
     }
+    return NewHandle(path, mode, std::move(data));
+}
+
+int MemoryFileSystem::NewHandle(const std::string& path, OpenMode mode, Data data)
+{
     // Handles are numbered like descriptors: the lowest free one is reused.
     size_t h = 0;
     while (h < handles_.size() && handles_[h].open)
@@ -77,10 +91,10 @@ int64_t MemoryFileSystem::Read(int handle, void* buffer, int64_t count)
         return -EBADF;
     if (count < 0)
         return -EINVAL;
-    int64_t size = static_cast<int64_t>(f->data->size());
+    int64_t size = static_cast<int64_t>(f->data->bytes.size());
     int64_t n = std::clamp<int64_t>(size - f->position, 0, count);
     if (n > 0)
-        std::memcpy(buffer, f->data->data() + f->position, static_cast<size_t>(n));
+        std::memcpy(buffer, f->data->bytes.data() + f->position, static_cast<size_t>(n));
     if (logging_)
         reads_.push_back(ReadRecord{f->path, f->openId, f->mode, f->position, n});
     f->position += n;
@@ -94,7 +108,7 @@ int64_t MemoryFileSystem::Write(int handle, const void* buffer, int64_t count)
         return -EBADF;
     if (count < 0)
         return -EINVAL;
-    std::vector<uint8_t>& data = *f->data;
+    std::vector<uint8_t>& data = f->data->bytes;
     int64_t sizeBefore = static_cast<int64_t>(data.size());
     int64_t end = f->position + count;
     if (capacity_ > 0 && end > sizeBefore) {
@@ -137,7 +151,7 @@ int64_t MemoryFileSystem::Tell(int handle)
 int64_t MemoryFileSystem::Size(int handle)
 {
     OpenFile* f = Handle(handle);
-    return f == nullptr ? -EBADF : static_cast<int64_t>(f->data->size());
+    return f == nullptr ? -EBADF : static_cast<int64_t>(f->data->bytes.size());
 }
 
 int MemoryFileSystem::Close(int handle)
@@ -145,6 +159,8 @@ int MemoryFileSystem::Close(int handle)
     OpenFile* f = Handle(handle);
     if (f == nullptr)
         return -EBADF;
+    if (f->data->lockHolder == handle)
+        f->data->lockHolder = -1;
     *f = OpenFile{};
     return 0;
 }
@@ -184,12 +200,82 @@ std::string MemoryFileSystem::FindNoCase(const std::string& directory, const std
 
 bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)
 {
-    return a == b && files_.count(a) != 0;
+    return Identify(a, true).SameFileAs(Identify(b, true));
 }
 
 int MemoryFileSystem::Lock(int handle)
 {
-    return Handle(handle) == nullptr ? -EBADF : 0;
+    OpenFile* f = Handle(handle);
+    if (f == nullptr)
+        return -EBADF;
+    // Like flock: the lock belongs to the opening, and one opening of the
+    // file holds it at a time.
+    if (f->data->lockHolder >= 0 && f->data->lockHolder != handle)
+        return -EWOULDBLOCK;
+    f->data->lockHolder = handle;
+    return 0;
+}
+
+FileIdentity MemoryFileSystem::Identify(const std::string& path, bool)
+{
+    FileIdentity id;
+    auto it = files_.find(path);
+    if (it != files_.end()) {
+        id.kind = FileKind::Regular;
+        id.inode = it->second->inode;
+        id.permissions = it->second->permissions;
+        return id;
+    }
+    // Directories have no node of their own: the current one ("" or ".")
+    // and every directory that holds a file are told apart by name.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back();
+    if (name == ".")
+        name = "";
+    if (!name.empty() && !Exists(name))
+        return id;
+    id.kind = FileKind::Directory;
+    id.device = 1;
+    id.inode = std::hash<std::string>{}(name);
+    id.permissions = 0755;
+    return id;
+}
+
+FileIdentity MemoryFileSystem::IdentifyOpen(int handle)
+{
+    FileIdentity id;
+    OpenFile* f = Handle(handle);
+    if (f == nullptr)
+        return id;
+    id.kind = FileKind::Regular;
+    id.inode = f->data->inode;
+    id.permissions = f->data->permissions;
+    return id;
+}
+
+int MemoryFileSystem::CreateNew(const std::string& path, uint32_t permissions)
+{
+    if (path.empty() || path.back() == '/')
+        return -EISDIR;
+    if (Exists(path))
+        return -EEXIST;
+    Data data = NewNode({}, permissions);
+    files_[path] = data;
+    return NewHandle(path, OpenMode::CreateKeep, std::move(data));
+}
+
+int MemoryFileSystem::Rename(const std::string& from, const std::string& to)
+{
+    auto it = files_.find(from);
+    if (it == files_.end())
+        return -ENOENT;
+    if (to.empty() || (files_.count(to) == 0 && Exists(to)))
+        return -EISDIR;
+    Data data = it->second;
+    files_.erase(it);
+    files_[to] = data;
+    return 0;
 }
 
 int MemoryFileSystem::CloneFile(int from, int to)

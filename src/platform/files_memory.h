@@ -64,9 +64,21 @@ public:
     int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override;
     int CloneFile(int from, int to) override;
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
+    FileIdentity Identify(const std::string& path, bool followLinks) override;
+    FileIdentity IdentifyOpen(int handle) override;
+    int CreateNew(const std::string& path, uint32_t permissions) override;
+    int Rename(const std::string& from, const std::string& to) override;
 
 private:
-    using Data = std::shared_ptr<std::vector<uint8_t>>;
+    // A file as the host keeps it, apart from its names: its bytes, its
+    // number (the inode) and the handle holding its lock (-1: none).
+    struct Node {
+        std::vector<uint8_t> bytes;
+        uint64_t inode = 0;
+        uint32_t permissions = 0644;
+        int lockHolder = -1;
+    };
+    using Data = std::shared_ptr<Node>;
     struct OpenFile {
         bool open = false;
         std::string path;
@@ -94,11 +106,14 @@ private:
         Handle(handle)->position = kept;
         return n;
     }
+    Data NewNode(std::vector<uint8_t> bytes, uint32_t permissions);
+    int NewHandle(const std::string& path, OpenMode mode, Data data);
     int64_t UsedBytes() const;
 
     std::map<std::string, Data> files_;
     std::vector<OpenFile> handles_;
     int64_t opens_ = 0;
+    uint64_t inodes_ = 0;
     int64_t capacity_ = 0;
     bool logging_ = false;
     std::vector<WriteRecord> writes_;

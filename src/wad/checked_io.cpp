@@ -5,9 +5,17 @@
 
 #include <cerrno>
 #include <set>
+#include <vector>
 
 // The handles opened through OpenChecked and not closed yet.
 static std::set<int> OpenHandles;
+
+struct PendingFile {
+    std::string temporary;
+    std::string final;
+};
+// The files created through CreatePending and not renamed yet.
+static std::vector<PendingFile> Pending;
 
 static FileSystem& Files()
 {
@@ -19,8 +27,52 @@ CheckedFile OpenChecked(const std::string& path, OpenMode mode)
     int h = Files().Open(path, mode);
     if (h < 0)
         FailFileOperation(mode == OpenMode::Create || mode == OpenMode::CreateKeep ? "create" : "open", path, -h);
-    OpenHandles.insert(h);
-    return CheckedFile{h, path};
+    return AdoptChecked(h, path);
+}
+
+CheckedFile AdoptChecked(int handle, const std::string& path)
+{
+    OpenHandles.insert(handle);
+    return CheckedFile{handle, path};
+}
+
+// The directory part of a host path, "/" ending it; "" for none.
+static std::string DirectoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+CheckedFile CreatePending(const std::string& finalPath)
+{
+    std::string directory = DirectoryOf(finalPath);
+    std::string temporary;
+    int h = Files().CreateTemporary(directory, finalPath.substr(directory.size()), 0644, temporary);
+    // Failures name the file the user asked for; the temporary name would
+    // only puzzle.
+    if (h < 0)
+        FailFileOperation("create", finalPath, -h);
+    Pending.push_back(PendingFile{temporary, finalPath});
+    return AdoptChecked(h, finalPath);
+}
+
+void CommitPending()
+{
+    while (!Pending.empty()) {
+        const PendingFile& p = Pending.front();
+        int r = Files().Rename(p.temporary, p.final);
+        if (r < 0)
+            FailFileOperation("rename", p.temporary + " to " + p.final, -r);
+        Pending.erase(Pending.begin());
+    }
+}
+
+void DiscardPending()
+{
+    if (CurrentHost().files != nullptr)
+        for (const PendingFile& p : Pending)
+            Files().Delete(p.temporary);
+    Pending.clear();
 }
 
 int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count)

@@ -40,6 +40,24 @@ bool CloneChecked(CheckedFile& from, CheckedFile& to);
 int64_t CopyRangeChecked(CheckedFile& from, int64_t fromPosition, CheckedFile& to, int64_t toPosition,
                          int64_t count);
 void DeleteChecked(const std::string& path);
+// Takes over a handle opened by other means, so that CloseAllQuietly knows
+// it.
+CheckedFile AdoptChecked(int handle, const std::string& path);
+
+// Files the run creates for the user (the output PWADs and the report) are
+// written under a temporary name in the directory of their final name and
+// get that name only when the whole run has succeeded: until then an
+// earlier file of that name stays as it was, and nobody ever sees a half
+// written file under it.
+//
+// Creates the temporary file for `finalPath` and opens it.
+CheckedFile CreatePending(const std::string& finalPath);
+// Gives every pending file its final name, in the order they were created.
+void CommitPending();
+// Deletes, without checking, the pending files not renamed yet; for a run
+// that has ended half way. Their handles must be closed already.
+void DiscardPending();
+
 // Closes without checking; for giving up handles when a run has already
 // ended.
 void CloseQuietly(CheckedFile& file);

@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "platform/host.h"
 #include "util/byte_order.h"
+#include "wad/working_copy.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,9 +50,16 @@ void ResetWadState()
 
 void AbandonWadFiles()
 {
-    CloseQuietly(Wad.InputFile);
     CloseQuietly(Wad.OutputFile);
-    CloseQuietly(Wad.WorkingCopyLock);
+    // The working copy of a run that ended half way is of no use to anyone;
+    // it goes while still locked (and only when it is still the file its
+    // name leads to).
+    FileSystem* files = CurrentHost().files;
+    if (Wad.WorkingCopyTaken && Wad.InputFile.IsOpen() && files != nullptr &&
+        files->IdentifyOpen(Wad.InputFile.handle).SameFileAs(files->Identify(WorkingCopyName, false)))
+        files->Delete(WorkingCopyName);
+    Wad.WorkingCopyTaken = false;
+    CloseQuietly(Wad.InputFile);
 }
 
 const DirEntry& InputEntry(int32_t i)
@@ -85,7 +93,85 @@ static void FillInHeader(CheckedFile& file, const WadHeader& header)
 }
 
 // ---------------------------------------------------------------------------
-// Working copy
+// Source and working copy
+
+[[noreturn]] static void DamagedDirectory(const std::string& reason)
+{
+    EndRun(1, "QUILLMAP: the directory of " + Settings.SourcePath + " is damaged: " + reason);
+}
+
+// Reads a WAD's header and directory from the start of `file`. A directory
+// that does not fit the file ends the run; a lump whose data run past the
+// end of the file is cut short there, with its size corrected (and a line
+// saying so when `announce`), so that nothing reads beyond the file.
+static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header, bool announce)
+{
+    int64_t fileSize = SizeChecked(file);
+    uint8_t bytes[WadHeaderSize] = {};
+    if (fileSize < WadHeaderSize)
+        DamagedDirectory("the file is shorter than a WAD header (" + std::to_string(fileSize) + " bytes)");
+    ReadExactAtChecked(file, bytes, WadHeaderSize, 0);
+    ReadWadHeader(bytes, header);
+
+    int64_t count = header.LumpCount;
+    int64_t offset = header.DirectoryOffset;
+    if (count < 0)
+        DamagedDirectory("it claims " + std::to_string(count) + " lumps");
+    std::vector<DirEntry> directory;
+    if (count == 0)
+        return directory;
+    // Checked before anything is reserved: a count that claims gigabytes in
+    // a small file never gets that far.
+    if (offset < 0 || offset > fileSize || count > (fileSize - offset) / DirEntrySize)
+        DamagedDirectory(std::to_string(count) + " entries at offset " + std::to_string(offset) +
+                         " do not fit a file of " + std::to_string(fileSize) + " bytes");
+
+    std::vector<uint8_t> entries(static_cast<size_t>(count) * DirEntrySize);
+    ReadExactAtChecked(file, entries.data(), static_cast<int64_t>(entries.size()), offset);
+    directory.resize(static_cast<size_t>(count));
+    for (size_t k = 0; k < directory.size(); k++) {
+        DirEntry& e = directory[k];
+        ReadDirEntry(&entries[k * DirEntrySize], e);
+        // A negative position is no place in the file at all: the entry is
+        // garbage, and so is the directory it stands in.
+        if (e.FilePos < 0)
+            DamagedDirectory("lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
+                             ") lies at offset " + std::to_string(e.FilePos));
+        int64_t pos = e.FilePos;
+        int64_t end = pos + e.Size;
+        if (pos > fileSize || e.Size < 0 || end > fileSize) {
+            int32_t oldSize = e.Size;
+            if (pos > fileSize)
+                e.FilePos = static_cast<int32_t>(fileSize);
+            e.Size = static_cast<int32_t>(std::clamp<int64_t>(fileSize - e.FilePos, 0, std::max(e.Size, 0)));
+            if (announce)
+                ConsoleWriteLine("Lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
+                                 ") runs past the end of the file: cut from " + std::to_string(oldSize) + " to " +
+                                 std::to_string(e.Size) + " bytes.");
+        }
+    }
+    return directory;
+}
+
+// Opens the source for reading; anything but a regular file (a FIFO, a
+// device, a directory) is refused, since copying it could fill the disk or
+// wait forever.
+static CheckedFile OpenSource()
+{
+    CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
+    if (CurrentHost().files->IdentifyOpen(source.handle).kind != FileKind::Regular)
+        EndRun(1, "QUILLMAP: the source pwad " + Settings.SourcePath + " is not a regular file.");
+    return source;
+}
+
+std::vector<DirEntry> ReadSourceDirectory()
+{
+    CheckedFile source = OpenSource();
+    WadHeader header;
+    std::vector<DirEntry> directory = ReadDirectory(source, header, false);
+    CloseChecked(source);
+    return directory;
+}
 
 // Copies the source into the empty working copy with the source's header
 // going in last, over a placeholder that claims no lumps: a copy that stops
@@ -125,38 +211,36 @@ void MakeWorkingCopy()
     ConsoleWrite("Making a working copy of your HERETIC pwad... ");
 
     FileSystem& files = *CurrentHost().files;
-    // Copying a file onto itself would truncate it before it is read.
-    if (files.SameFile(Settings.SourcePath, WorkingCopyName)) {
-        ConsoleWriteLine("");
-        EndRun(1, "QUILLMAP: your source pwad is the working copy " + std::string(WorkingCopyName) +
-                      " itself; rename it and run again.");
-    }
-
-    // A stale copy left by a failed run is replaced without a question; a
-    // copy that a live run holds locked is not touched.
-    Wad.WorkingCopyLock = OpenChecked(WorkingCopyName, OpenMode::CreateKeep);
-    int r = files.Lock(Wad.WorkingCopyLock.handle);
-    if (r == -EWOULDBLOCK) {
+    // The copy gets the source's permission bits: it holds the same data.
+    uint32_t permissions = files.Identify(Settings.SourcePath, true).permissions;
+    if (permissions == 0)
+        permissions = 0600;
+    TakenCopy taken = TakeWorkingCopy(files, WorkingCopyName, permissions);
+    switch (taken.outcome) {
+    case TakeOutcome::Taken: break;
+    case TakeOutcome::InUse:
         ConsoleWriteLine("");
         EndRun(1, "QUILLMAP: another run is converting in this directory (" + std::string(WorkingCopyName) +
                       " is in use); wait for it to end.");
+    case TakeOutcome::NotAFile:
+        ConsoleWriteLine("");
+        EndRun(1, "QUILLMAP: " + std::string(WorkingCopyName) +
+                      " in this directory is a link or no regular file; QuillMap leaves it alone. Remove it "
+                      "and run again.");
+    case TakeOutcome::Failed: FailFileOperation(taken.operation, WorkingCopyName, taken.error);
     }
-    if (r < 0)
-        FailFileOperation("lock", WorkingCopyName, -r);
+    Wad.InputFile = AdoptChecked(taken.handle, WorkingCopyName);
+    Wad.WorkingCopyTaken = true;
 
     std::vector<uint8_t> buffer(65535);
-    CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
-    // A copy that is new (empty) is written without being truncated: on ext4
-    // a truncated file is written out to disk when it is closed, which costs
-    // more than the copy itself for a file that is deleted at the end.
-    bool stale = SizeChecked(Wad.WorkingCopyLock) > 0;
-    CheckedFile copy = OpenChecked(WorkingCopyName, stale ? OpenMode::Create : OpenMode::CreateKeep);
+    CheckedFile source = OpenSource();
     // The system makes the copy where it can: a clone that shares the
     // source's blocks (all or nothing), else a copy in the kernel, else the
-    // bytes pass through a buffer here.
-    if (!CloneChecked(source, copy))
-        CopyWithHeaderLast(source, copy, buffer);
-    CloseChecked(copy);
+    // bytes pass through a buffer here. The new copy is empty and written
+    // without being truncated: on ext4 a truncated file is written out to
+    // disk when it is closed.
+    if (!CloneChecked(source, Wad.InputFile))
+        CopyWithHeaderLast(source, Wad.InputFile, buffer);
     CloseChecked(source);
 
     ConsoleWriteLine("done!");
@@ -165,64 +249,25 @@ void MakeWorkingCopy()
 
 void DeleteWorkingCopy()
 {
-    ConsoleWriteLine("Deleting working copy... done!");
+    // Deleted while still locked: a run that opens the file meanwhile finds
+    // it no longer named and makes its own.
     DeleteChecked(WorkingCopyName);
-    CloseChecked(Wad.WorkingCopyLock);
+    Wad.WorkingCopyTaken = false;
+    CloseChecked(Wad.InputFile);
 }
 
 // ---------------------------------------------------------------------------
 // Input
 
-[[noreturn]] static void DamagedDirectory(const std::string& reason)
-{
-    EndRun(1, "QUILLMAP: the directory of " + Settings.SourceWadName + " is damaged: " + reason);
-}
-
 void OpenInputWad()
 {
-    Wad.InputFile = OpenChecked(WorkingCopyName, OpenMode::ReadWrite);
+    // A run has the working copy open since it made it; the level tests
+    // open a copy they wrote themselves.
+    if (!Wad.InputFile.IsOpen())
+        Wad.InputFile = OpenChecked(WorkingCopyName, OpenMode::ReadWrite);
     Wad.InputWindow.clear();
     Wad.InputWindowStart = 0;
-    int64_t fileSize = SizeChecked(Wad.InputFile);
-
-    uint8_t header[WadHeaderSize] = {};
-    if (fileSize < WadHeaderSize)
-        DamagedDirectory("the file is shorter than a WAD header (" + std::to_string(fileSize) + " bytes)");
-    ReadExactAtChecked(Wad.InputFile, header, WadHeaderSize, 0);
-    ReadWadHeader(header, Wad.InputHeader);
-
-    int64_t count = Wad.InputHeader.LumpCount;
-    int64_t offset = Wad.InputHeader.DirectoryOffset;
-    if (count < 0)
-        DamagedDirectory("it claims " + std::to_string(count) + " lumps");
-    if (count == 0)
-        return;
-    // Checked before anything is reserved: a count that claims gigabytes in
-    // a small file never gets that far.
-    if (offset < 0 || offset > fileSize || count > (fileSize - offset) / DirEntrySize)
-        DamagedDirectory(std::to_string(count) + " entries at offset " + std::to_string(offset) +
-                         " do not fit a file of " + std::to_string(fileSize) + " bytes");
-
-    std::vector<uint8_t> bytes(static_cast<size_t>(count) * DirEntrySize);
-    ReadExactAtChecked(Wad.InputFile, bytes.data(), static_cast<int64_t>(bytes.size()), offset);
-    Wad.InputDirectory.resize(static_cast<size_t>(count));
-    for (size_t k = 0; k < Wad.InputDirectory.size(); k++) {
-        DirEntry& e = Wad.InputDirectory[k];
-        ReadDirEntry(&bytes[k * DirEntrySize], e);
-        // A lump whose data run past the end of the file is cut short there,
-        // with its size corrected, so that nothing reads beyond the file.
-        int64_t pos = e.FilePos;
-        int64_t end = pos + e.Size;
-        if (pos < 0 || pos > fileSize || e.Size < 0 || end > fileSize) {
-            int32_t oldSize = e.Size;
-            if (pos < 0 || pos > fileSize)
-                e.FilePos = static_cast<int32_t>(std::clamp<int64_t>(pos, 0, fileSize));
-            e.Size = static_cast<int32_t>(std::clamp<int64_t>(fileSize - e.FilePos, 0, std::max(e.Size, 0)));
-            ConsoleWriteLine("Lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
-                             ") runs past the end of the file: cut from " + std::to_string(oldSize) + " to " +
-                             std::to_string(e.Size) + " bytes.");
-        }
-    }
+    Wad.InputDirectory = ReadDirectory(Wad.InputFile, Wad.InputHeader, true);
 }
 
 void CloseInputWad()
@@ -279,7 +324,7 @@ void WriteInputBytes(int64_t position, const void* data, int64_t count)
 
 void CreateOutputWad(const std::string& suffix)
 {
-    Wad.OutputFile = OpenChecked(OutputHostPath(suffix), OpenMode::Create);
+    Wad.OutputFile = CreatePending(OutputHostPath(suffix));
     ClearArea(17, 4, 78, 4, 0x07);
     WriteAt(FileNameField(OutputShownName(suffix)), 4, 18, 0x07);
 

@@ -31,11 +31,11 @@ void ReadDirEntry(const uint8_t* bytes, DirEntry& entry);
 void WriteDirEntry(const DirEntry& entry, uint8_t* bytes);
 
 struct WadState {
-    // Held open and locked from the making of the working copy to its
-    // deletion, so that a second run in the same directory cannot replace
-    // the copy under a live run.
-    CheckedFile WorkingCopyLock;
+    // The working copy, open and locked from its making to its deletion, so
+    // that a second run in the same directory cannot replace it under a
+    // live run. WorkingCopyTaken: this run made it and must delete it.
     CheckedFile InputFile;
+    bool WorkingCopyTaken = false;
     WadHeader InputHeader;
     // Entry i (1-based) is InputDirectory[i - 1]; filled once, never changed.
     std::vector<DirEntry> InputDirectory;
@@ -68,8 +68,13 @@ inline int32_t OutputLumpCount() { return Wad.OutputHeader.LumpCount; }
 inline int32_t OutputOffset() { return Wad.OutputHeader.DirectoryOffset; }
 bool OutputIsOpen();
 
+// The source's directory, read before anything is created: a source that
+// is no regular file or whose directory is damaged ends the run here.
+std::vector<DirEntry> ReadSourceDirectory();
 void MakeWorkingCopy();
+// Deletes the working copy, then closes it (the message is the caller's).
 void DeleteWorkingCopy();
+// Reads the working copy's header and directory.
 void OpenInputWad();
 void CloseInputWad();
 // The whole data of input entry i.

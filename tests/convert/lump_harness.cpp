@@ -36,6 +36,7 @@ int32_t LumpHarness::Entry(const std::string& name, int32_t from) const
 ParsedWad LumpHarness::Finish()
 {
     FinishOutputWad();
+    CommitPending();
     return ParseWad(ReadFileBytes("OUT.WAD"));
 }
 

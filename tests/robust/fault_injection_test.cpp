@@ -1,7 +1,8 @@
 // Every file operation of a whole conversion, made to fail one at a time:
 // the run must end with the system's error number and one line naming the
-// operation and the file, leave the source untouched and leave no WAD
-// whose header claims lumps or a directory that were never written.
+// operation and the file, leave the source untouched, leave the files of
+// the names it would create as they were before, and leave no temporary
+// file and no working copy behind.
 #include "driver/quillmap.h"
 #include "platform/files.h"
 #include "platform/files_faulty.h"
@@ -19,26 +20,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using FileSet = std::map<std::string, Bytes>;
-
-// Every file of the current directory by name.
-FileSet FilesHere()
-{
-    FileSet files;
-    for (const auto& entry : fs::directory_iterator("."))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
-    return files;
-}
-
-// Removes what a run left, keeping the source and the script.
-void RemoveRunFiles()
+// Removes what a run left, keeping the source and the script, and puts the
+// earlier files back.
+void ResetRunFiles(const FileSet& earlier)
 {
     for (const auto& entry : fs::directory_iterator(".")) {
         std::string name = entry.path().filename().string();
         if (name != "SRC.WAD" && name != "DOOM.CS")
             fs::remove(entry.path());
     }
+    for (const auto& [name, bytes] : earlier)
+        WriteFileBytes(name, bytes);
+}
+
+// The file a failure line names: the output or report that a temporary
+// file stands for.
+std::string NameOfUsersFile(const std::string& path)
+{
+    size_t temporary = path.find(".quillmap-");
+    return temporary == std::string::npos || path.find(" to ") != std::string::npos ? path : path.substr(0, temporary);
 }
 
 // The words the failure line uses for each kind of call.
@@ -57,6 +57,7 @@ const char* OperationWord(FileOp op)
     case FileOp::Lock: return "lock";
     case FileOp::Clone: return "write";
     case FileOp::CopyRange: return "write";
+    case FileOp::Rename: return "rename";
     case FileOp::Any: break;
     }
     return "?";
@@ -93,7 +94,15 @@ protected:
             counts_[static_cast<FileOp>(k)] = faulty_.Count(static_cast<FileOp>(k));
         total_ = faulty_.Count(FileOp::Any);
         cleanFiles_ = FilesHere();
-        RemoveRunFiles();
+        // Every run of the sweep finds files of an earlier run under the
+        // names it creates; a failed run must leave them as they are.
+        for (const auto& [name, bytes] : cleanFiles_) {
+            if (name != "SRC.WAD" && name != "DOOM.CS") {
+                std::string text = "earlier " + name;
+                earlier_[name] = Bytes(text.begin(), text.end());
+            }
+        }
+        ResetRunFiles(earlier_);
     }
 
     RunResult Run(const Fault& fault)
@@ -136,16 +145,20 @@ protected:
             if (r.code != fault.error)
                 fail("exit code " + std::to_string(r.code) + ", errors: " + r.errors);
             std::string expected = std::string("QUILLMAP: cannot ") + OperationWord(faulty_.FiredOp()) + " " +
-                                   faulty_.FiredPath() + ": " + std::strerror(fault.error) + "\n";
+                                   NameOfUsersFile(faulty_.FiredPath()) + ": " + std::strerror(fault.error) + "\n";
             if (r.errors != expected)
                 fail("error output \"" + r.errors + "\", expected \"" + expected + "\"");
-            for (const auto& [name, bytes] : left) {
-                if (name == "SRC.WAD" || name.size() < 4 || name.compare(name.size() - 4, 4, ".WAD") != 0)
-                    continue;
-                std::string problem = WadClaimsProblem(bytes);
-                if (!problem.empty())
-                    fail(name + " left behind: " + problem);
+            // The earlier files stay. Only the renames at the very end of a
+            // split run come one after another: files renamed before a
+            // failing one are the complete new ones.
+            for (const auto& [name, bytes] : earlier_) {
+                bool renamed = faulty_.FiredOp() == FileOp::Rename && left[name] == cleanFiles_[name];
+                if (left[name] != bytes && !renamed)
+                    fail(name + " was changed by the failed run");
             }
+            for (const auto& [name, bytes] : left)
+                if (name != "SRC.WAD" && name != "DOOM.CS" && earlier_.count(name) == 0)
+                    fail(name + " was left behind");
         } else {
             // A short transfer that the program took up again without any
             // error: the run must be as good as the clean one.
@@ -154,7 +167,7 @@ protected:
             if (left != cleanFiles_)
                 fail("the files differ from the clean run's");
         }
-        RemoveRunFiles();
+        ResetRunFiles(earlier_);
         return ok;
     }
 
@@ -165,6 +178,7 @@ protected:
     Bytes source_;
     RunResult clean_;
     FileSet cleanFiles_;
+    FileSet earlier_;
     std::map<FileOp, int64_t> counts_;
     int64_t total_ = 0;
 };
@@ -173,7 +187,7 @@ TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
 {
     // Reads and writes say where they go: a run seeks nowhere.
     for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Close, FileOp::Delete,
-                      FileOp::Lock, FileOp::Clone, FileOp::CopyRange}) {
+                      FileOp::Lock, FileOp::Clone, FileOp::CopyRange, FileOp::Rename}) {
         EXPECT_GT(counts_[op], 0) << FileOpName(op);
     }
     EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);

@@ -48,3 +48,12 @@ void WriteIdentityScripts()
         WriteFileBytes(name, bytes);
     }
 }
+
+FileSet FilesHere()
+{
+    FileSet files;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        if (entry.is_regular_file() || entry.is_symlink())
+            files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+    return files;
+}

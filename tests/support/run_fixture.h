@@ -74,6 +74,10 @@ struct RunResult {
 // The environment is none (no variables, no installation) unless given.
 RunResult RunProgram(const std::vector<std::string>& args, Environment* environment = nullptr);
 
+// Every file of the current directory (regular files and links) by name.
+using FileSet = std::map<std::string, Bytes>;
+FileSet FilesHere();
+
 // Writes a conversion script that maps every name and type to itself, with
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
 void WriteIdentityScripts();

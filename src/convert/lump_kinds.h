@@ -1,0 +1,26 @@
+// What a lump is to the conversion, by its name, and what a directory's
+// levels are.
+#pragma once
+
+#include "util/strings.h"
+#include "wad/wad_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class LumpKind {
+    OtherLump = 0,
+    LevelMarker = 1,
+    ThingsLump = 2,
+    LinedefsLump = 3,
+    SidedefsLump = 4,
+    SectorsLump = 5,
+    BlockmapLump = 6,
+};
+
+LumpKind ClassifyLump(const LumpName& name);
+
+// The number of level markers in a directory: the number of files a split
+// run creates.
+int32_t CountLevelMarkers(const std::vector<DirEntry>& directory);
