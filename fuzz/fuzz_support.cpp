@@ -100,27 +100,26 @@ bool Within(const std::vector<Range>& ranges, int64_t begin, int64_t count)
 // only within a lump.
 void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
 {
-    std::map<std::string, int64_t> lastCreate;
-    for (const auto& w : files.Writes())
-        if (w.mode == OpenMode::Create)
-            lastCreate[w.path] = std::max(lastCreate[w.path], w.openId);
-
+    // Outputs are written under temporary names and renamed when complete.
     std::vector<Range> input = EntryRanges(Wad.InputDirectory);
     std::map<std::string, std::vector<Range>> outputs;
-    for (const auto& [path, id] : lastCreate) {
-        const Bytes* bytes = files.GetFile(path);
-        if (path == WorkingCopyName || bytes == nullptr || !EndsWith(path, ".WAD") || bytes->size() < WadHeaderSize)
+    for (const auto& [temporary, final] : files.Renames()) {
+        const Bytes* bytes = files.GetFile(final);
+        if (bytes == nullptr || !EndsWith(final, ".WAD") || bytes->size() < WadHeaderSize)
             continue;
-        outputs[path] = EntryRanges(DirectoryOf(*bytes));
-        outputs[path].push_back(Range{0, WadHeaderSize});
+        outputs[temporary] = EntryRanges(DirectoryOf(*bytes));
+        outputs[temporary].push_back(Range{0, WadHeaderSize});
     }
 
     for (const auto& w : files.Writes()) {
         std::string where = w.path + " at " + std::to_string(w.position) + " (" + std::to_string(w.count) + " bytes)";
-        if (w.path == WorkingCopyName && w.mode == OpenMode::ReadWrite) {
-            if (!Within(input, w.position, w.count))
+        if (w.path == WorkingCopyName) {
+            // The copy is made by appending, its header filled in last;
+            // after that only records within its lumps are written.
+            bool copying = w.position == w.sizeBefore || w.position + w.count <= WadHeaderSize;
+            if (!copying && !Within(input, w.position, w.count))
                 Broken(c, "a write into the working copy outside its lumps: " + where);
-        } else if (outputs.count(w.path) != 0 && w.openId == lastCreate[w.path]) {
+        } else if (outputs.count(w.path) != 0) {
             if (w.position != w.sizeBefore && !Within(outputs[w.path], w.position, w.count))
                 Broken(c, "a write into the output that neither appends nor lies within a lump: " + where);
         }
@@ -130,7 +129,7 @@ void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
         // The working copy is read through a window of many lumps at a time,
         // so its reads are not checked here; what the converters take from
         // the window is checked by the address sanitizer.
-        if (outputs.count(r.path) != 0 && r.openId == lastCreate[r.path]) {
+        if (outputs.count(r.path) != 0) {
             if (!Within(outputs[r.path], r.position, r.count))
                 Broken(c, "a read from the output outside its lumps: " + where);
         }
@@ -189,6 +188,11 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     files.SetLogging(true);
     files.SetFile("SRC.WAD", source);
     files.SetFile(options.scriptName, Bytes(script.begin(), script.end()));
+    // Files of an earlier run under names this one creates.
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    const std::vector<std::string> earlierNames = {"OUT.WAD", "OUT01.WAD", "OUT02.WAD", "REPORT.TXT"};
+    for (const std::string& name : earlierNames)
+        files.SetFile(name, earlier);
     FaultyFileSystem faulty(files);
     faulty.Arm(fault);
     ScreenTerminal screen;
@@ -210,8 +214,11 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
 
     // The documented exits.
     const std::string& errors = terminal.Errors();
+    // A damaged directory, or a level that is already Hexen or UDMF, is
+    // refused with one line.
     bool damagedExit = code == 1 && !mustSucceed && OneLine(errors) &&
-                       StartsWith(errors, "QUILLMAP: the directory of SRC.WAD is damaged: ");
+                       (StartsWith(errors, "QUILLMAP: the directory of SRC.WAD is damaged: ") ||
+                        errors.find(" in SRC.WAD; only DOOM and Heretic levels are converted.") != std::string::npos);
     // After a damaged directory has ended the run, the handles are given up
     // unchecked; a close failing there changes nothing.
     // A kernel copy that the host refuses is no failure: the run copies by
@@ -228,6 +235,25 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     } else if (code != 0 || !errors.empty()) {
         Broken(c, "an undocumented exit");
     }
+
+    // Nothing is left of a run but its complete files: no temporary file,
+    // no working copy once the run is over; a failed run leaves the earlier
+    // files as they were (only when renaming fails can files renamed
+    // before it be new ones).
+    for (const std::string& path : files.Paths()) {
+        if (path.find(".quillmap-") != std::string::npos)
+            Broken(c, "a temporary file was left behind: " + path);
+        if (path == WorkingCopyName)
+            Broken(c, "the working copy was left behind");
+        if (code != 0 && path != "SRC.WAD" && path != options.scriptName &&
+            std::find(earlierNames.begin(), earlierNames.end(), path) == earlierNames.end())
+            Broken(c, "the failed run created " + path);
+    }
+    bool renameFailed = faulty.ErrorReturned() && faulty.FiredOp() == FileOp::Rename;
+    if (code != 0 && !renameFailed)
+        for (const std::string& name : earlierNames)
+            if (files.GetFile(name) == nullptr || *files.GetFile(name) != earlier)
+                Broken(c, "the failed run changed " + name);
 
     // Whatever the exit, no WAD claims what is not in it.
     for (const std::string& path : files.Paths()) {
@@ -250,14 +276,16 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     // A completed run: the working copy is gone and every output complete.
     if (files.GetFile(WorkingCopyName) != nullptr)
         Broken(c, "the working copy was left behind by a completed run");
-    if ((files.GetFile("REPORT.TXT") != nullptr) != options.report)
+    if ((*files.GetFile("REPORT.TXT") != earlier) != options.report)
         Broken(c, options.report ? "no report file" : "a report file nobody asked for");
-    if (!options.split && files.GetFile("OUT.WAD") == nullptr)
+    if (!options.split && *files.GetFile("OUT.WAD") == earlier)
         Broken(c, "no output file");
     for (const std::string& path : files.Paths()) {
         if (path == "SRC.WAD" || path == WorkingCopyName || !EndsWith(path, ".WAD"))
             continue;
         const Bytes& bytes = *files.GetFile(path);
+        if (bytes == earlier)
+            continue;
         // In split mode a level without a BLOCKMAP leaves its file unfinished.
         if (options.split && HasPlaceholderHeader(bytes))
             continue;

@@ -3,11 +3,17 @@
 LumpKind ClassifyLump(const LumpName& name)
 {
     std::string s = UpperStr(LumpNameToStr(name));
-    // Only the first and third characters are looked at: E1M1, EXMX and
-    // EAMPLE are all level markers, as are MAP01, MAP1 and MAPINFO.
-    if (s.size() >= 3 && s[0] == 'E' && s[2] == 'M')
+    // Only a level name is a marker: ExMy, and MAP followed by digits.
+    // MAPINFO, EAMPLE and the like are ordinary lumps.
+    auto digits = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; k++)
+            if (s[k] < '0' || s[k] > '9')
+                return false;
+        return from < to;
+    };
+    if (s.size() == 4 && s[0] == 'E' && s[2] == 'M' && digits(1, 2) && digits(3, 4))
         return LumpKind::LevelMarker;
-    if (s.compare(0, 3, "MAP") == 0)
+    if (s.size() > 3 && s.compare(0, 3, "MAP") == 0 && digits(3, s.size()))
         return LumpKind::LevelMarker;
     if (s == "THINGS")
         return LumpKind::ThingsLump;
@@ -20,6 +26,25 @@ LumpKind ClassifyLump(const LumpName& name)
     if (s == "BLOCKMAP")
         return LumpKind::BlockmapLump;
     return LumpKind::OtherLump;
+}
+
+std::string ForeignLevelProblem(const std::vector<DirEntry>& directory)
+{
+    for (size_t i = 0; i < directory.size(); i++) {
+        if (ClassifyLump(directory[i].Name) != LumpKind::LevelMarker)
+            continue;
+        std::string level = LumpNameToStr(directory[i].Name);
+        for (size_t k = i + 1; k < directory.size(); k++) {
+            if (ClassifyLump(directory[k].Name) == LumpKind::LevelMarker)
+                break;
+            std::string s = UpperStr(LumpNameToStr(directory[k].Name));
+            if (s == "TEXTMAP")
+                return level + " is already a UDMF level (it has a TEXTMAP lump)";
+            if (s == "BEHAVIOR")
+                return level + " is already a Hexen-format level (it has a BEHAVIOR lump)";
+        }
+    }
+    return "";
 }
 
 int32_t CountLevelMarkers(const std::vector<DirEntry>& directory)

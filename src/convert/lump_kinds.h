@@ -21,6 +21,12 @@ enum class LumpKind {
 
 LumpKind ClassifyLump(const LumpName& name);
 
+// "" when every level of the directory is a DOOM or Heretic level;
+// otherwise what the first level already in Hexen format (it has a
+// BEHAVIOR lump) or in UDMF (TEXTMAP) is. Converting such a level would
+// write garbage.
+std::string ForeignLevelProblem(const std::vector<DirEntry>& directory);
+
 // The number of level markers in a directory: the number of files a split
 // run creates.
 int32_t CountLevelMarkers(const std::vector<DirEntry>& directory);

@@ -2,10 +2,12 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal_stdio.h"
 
 int main(int argc, char** argv)
 {
+    PrepareProcess();
     std::vector<std::string> args = ProgramArguments(argc, argv);
     auto files = MakeDiskFileSystem();
     auto terminal = MakeStdioTerminal();

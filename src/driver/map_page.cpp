@@ -503,7 +503,7 @@ void OpenMapPage()
 {
     if (!Settings.MapPage || Settings.ReportFileName.empty())
         return;
-    Page.File = OpenChecked(Settings.MapPagePath, OpenMode::Create);
+    Page.File = CreatePending(Settings.MapPagePath);
     std::string title = "QuillMap problem spots: " + Settings.SourceWadName;
     Emit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
          "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" xml:lang=\"en\">\n<head>\n"

@@ -71,25 +71,6 @@ static bool FindSourceWad()
     return true;
 }
 
-// The map page never replaces the report or the source it is made from
-// (a report named PROBS.HTM, a source named like the page).
-static void RefuseMapPageOverOwnFiles()
-{
-    if (!Settings.MapPage || Settings.ReportFileName.empty())
-        return;
-    FileSystem& files = *CurrentHost().files;
-    const char* victim = nullptr;
-    if (Settings.MapPagePath == Settings.ReportPath)
-        victim = "report file";
-    else if (files.Exists(Settings.MapPagePath) && files.SameFile(Settings.MapPagePath, Settings.SourcePath))
-        victim = "source pwad";
-    if (victim == nullptr)
-        return;
-    std::string line = "The map page " + Settings.MapPageName + " would replace the " + victim + ".";
-    ConsoleWriteLine(line);
-    EndRun(1);
-}
-
 static void MainSequence(const std::vector<std::string>& args)
 {
     ConsoleStart();
@@ -109,7 +90,6 @@ static void MainSequence(const std::vector<std::string>& args)
         ConsoleWriteLine("Your source pwad does not exist.");
         EndRun(1, "QUILLMAP: your source pwad " + Settings.SourcePath + " does not exist.");
     }
-    RefuseMapPageOverOwnFiles();
     // Before anything is created: without a script the run cannot work.
     Settings.ScriptPath = FindConversionScript();
 
@@ -117,6 +97,10 @@ static void MainSequence(const std::vector<std::string>& args)
     // created: the source's directory, the script, and the names of the
     // files the run will create.
     std::vector<DirEntry> sourceDirectory = ReadSourceDirectory();
+    std::string foreign = ForeignLevelProblem(sourceDirectory);
+    if (!foreign.empty())
+        EndRun(1, "QUILLMAP: " + foreign + " in " + Settings.SourcePath +
+                      "; only DOOM and Heretic levels are converted. Nothing was written.");
     LoadConversionScript();
     CheckRunFiles(CountLevelMarkers(sourceDirectory));
     sourceDirectory = {};

@@ -82,6 +82,8 @@ void CheckRunFiles(int32_t levelCount)
     }
     if (!Settings.ReportPath.empty())
         run.push_back(Describe(files, "report file", Settings.ReportPath, true));
+    if (Settings.MapPage && !Settings.ReportPath.empty())
+        run.push_back(Describe(files, "map page", Settings.MapPagePath, true));
 
     std::map<std::string, size_t> seen;
     for (size_t j = 0; j < run.size(); j++) {

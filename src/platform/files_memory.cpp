@@ -275,6 +275,8 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to)
     Data data = it->second;
     files_.erase(it);
     files_[to] = data;
+    if (logging_)
+        renames_.emplace_back(from, to);
     return 0;
 }
 
@@ -284,14 +286,14 @@ int MemoryFileSystem::CloneFile(int from, int to)
     OpenFile* target = Handle(to);
     if (source == nullptr || target == nullptr || target->mode == OpenMode::Read)
         return -EBADF;
-    if (!target->data->empty())
+    if (!target->data->bytes.empty())
         return -EINVAL;
-    if (capacity_ > 0 && static_cast<int64_t>(source->data->size()) > capacity_ - UsedBytes())
+    if (capacity_ > 0 && static_cast<int64_t>(source->data->bytes.size()) > capacity_ - UsedBytes())
         return -ENOSPC;
-    *target->data = *source->data;
+    target->data->bytes = source->data->bytes;
     if (logging_)
         writes_.push_back(WriteRecord{target->path, target->openId, target->mode, 0,
-                                      static_cast<int64_t>(target->data->size()), 0});
+                                      static_cast<int64_t>(target->data->bytes.size()), 0});
     return 0;
 }
 
@@ -305,7 +307,7 @@ int64_t MemoryFileSystem::CopyRange(int from, int64_t fromPosition, int to, int6
     // Through the ordinary calls, so that logging and the capacity see the
     // copy as the reads and writes it amounts to; the positions are put
     // back.
-    int64_t n = std::clamp<int64_t>(static_cast<int64_t>(source->data->size()) - fromPosition, 0, count);
+    int64_t n = std::clamp<int64_t>(static_cast<int64_t>(source->data->bytes.size()) - fromPosition, 0, count);
     std::vector<uint8_t> bytes(static_cast<size_t>(n));
     int64_t fromKept = Handle(from)->position, toKept = Handle(to)->position;
     Handle(from)->position = fromPosition;

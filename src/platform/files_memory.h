@@ -46,6 +46,8 @@ public:
     void SetLogging(bool on) { logging_ = on; }
     const std::vector<WriteRecord>& Writes() const { return writes_; }
     const std::vector<ReadRecord>& Reads() const { return reads_; }
+    // Renames while logging is on: old name and new name.
+    const std::vector<std::pair<std::string, std::string>>& Renames() const { return renames_; }
     int OpenHandles() const;
 
     int Open(const std::string& path, OpenMode mode) override;
@@ -118,4 +120,5 @@ private:
     bool logging_ = false;
     std::vector<WriteRecord> writes_;
     std::vector<ReadRecord> reads_;
+    std::vector<std::pair<std::string, std::string>> renames_;
 };

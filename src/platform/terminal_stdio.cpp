@@ -279,11 +279,10 @@ public:
     void WaitForKey() override
     {
         WritePending();
-        if (!isatty(STDIN_FILENO)) {
-            // A file or a pipe: one byte, or the end of input, ends the wait.
-            ReadByte(-1);
+        // A file or a pipe is not read at all: a batch loop that feeds the
+        // program's siblings from the same input keeps every byte of it.
+        if (!isatty(STDIN_FILENO))
             return;
-        }
         // Plain lines on a terminal: the text stays where it is and no
         // prompt was shown, so there is nothing to wait for.
         if (!DisplayEntered)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 WadState Wad;
 
@@ -334,6 +335,7 @@ void CreateOutputWad(const std::string& suffix)
     uint8_t header[WadHeaderSize];
     WriteWadHeader(Wad.OutputHeader, header);
     WriteChecked(Wad.OutputFile, header, WadHeaderSize);
+    Wad.OutputEnd = WadHeaderSize;
 
     if (Settings.StartAtMap01)
         Level.LevelNumber = 1;
@@ -344,7 +346,9 @@ void FinishOutputWad()
     std::vector<uint8_t> bytes(Wad.OutputDirectory.size() * DirEntrySize);
     for (size_t k = 0; k < Wad.OutputDirectory.size(); k++)
         WriteDirEntry(Wad.OutputDirectory[k], &bytes[k * DirEntrySize]);
+    Wad.WritingDirectory = true;
     WriteOutput(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Wad.WritingDirectory = false;
     FlushOutput();
 
     // The file still starts with the placeholder "PWAD", 0, 12 written by
@@ -365,8 +369,18 @@ void OpenOutputEntry(const LumpName& name)
     Wad.OutputHeader.LumpCount++;
 }
 
+// A WAD cannot address a byte past 2 GiB - 1: the run stops before it
+// writes one.
+[[noreturn]] static void OutputTooLarge()
+{
+    EndRun(EFBIG, "QUILLMAP: cannot write " + Wad.OutputFile.path +
+                      ": it would grow past 2 GiB, more than a WAD can address");
+}
+
 void CloseOutputEntry(int32_t bytesWritten)
 {
+    if (int64_t{Wad.OutputHeader.DirectoryOffset} + bytesWritten > INT32_MAX)
+        OutputTooLarge();
     Wad.OutputDirectory.back().Size = bytesWritten;
     Wad.OutputHeader.DirectoryOffset += bytesWritten;
 }
@@ -376,6 +390,10 @@ constexpr size_t OutputPendingSize = 256 * 1024;
 void WriteOutput(const void* data, int64_t count)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
+    // The directory's own bytes may end past 2 GiB; it starts before.
+    if (Wad.OutputEnd + count > INT32_MAX && !Wad.WritingDirectory)
+        OutputTooLarge();
+    Wad.OutputEnd += count;
     if (Wad.OutputPending.size() + static_cast<size_t>(count) > OutputPendingSize) {
         FlushOutput();
         if (static_cast<size_t>(count) >= OutputPendingSize) {

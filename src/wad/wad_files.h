@@ -54,6 +54,10 @@ struct WadState {
     std::vector<uint8_t> InputWindow;
     int64_t InputWindowStart = 0;
     std::vector<uint8_t> OutputPending;
+    // Bytes appended to the output so far, its header included: a WAD
+    // addresses its lumps and directory with 32-bit signed offsets.
+    int64_t OutputEnd = 0;
+    bool WritingDirectory = false;
 };
 
 extern WadState Wad;

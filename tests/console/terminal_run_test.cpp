@@ -16,32 +16,6 @@
 
 namespace {
 
-std::string Quote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    std::array<char, 4096> chunk;
-    size_t n;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        out.append(chunk.data(), n);
-    pclose(pipe);
-    return out;
-}
-
 // A small PWAD with one level and a lump after it, and the scripts.
 void WriteSmallRun()
 {
@@ -76,7 +50,7 @@ public:
     bool Start(int columns, int rows, const std::string& shellCommand)
     {
         std::string command = tmux_ + " new-session -d -s run -x " + std::to_string(columns) + " -y " +
-                              std::to_string(rows) + " " + Quote(shellCommand);
+                              std::to_string(rows) + " " + ShellQuote(shellCommand);
         return std::system(command.c_str()) == 0;
     }
 
@@ -161,7 +135,7 @@ void ExpectInOrder(const std::string& screen, const std::vector<std::string>& te
 
 std::string ProgramCommand(const std::string& dir, const std::string& args)
 {
-    return "cd " + Quote(dir) + " && printf 'EARLIER-CONTENT\\n' && " + Quote(QUILLMAP_BINARY) + " " + args +
+    return "cd " + ShellQuote(dir) + " && printf 'EARLIER-CONTENT\\n' && " + ShellQuote(QUILLMAP_BINARY) + " " + args +
            "; echo \"EXIT=$?\"";
 }
 
@@ -268,7 +242,7 @@ TEST(RedirectedRun, EndsByItselfWithPlainText)
 {
     TempDir dir;
     WriteSmallRun();
-    std::string command = "timeout 60 " + Quote(QUILLMAP_BINARY) + " -ak1 DOOM SMALL.WAD OUT </dev/null >out.txt 2>err.txt";
+    std::string command = "timeout 60 " + ShellQuote(QUILLMAP_BINARY) + " -ak1 DOOM SMALL.WAD OUT </dev/null >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -288,14 +262,14 @@ TEST(RedirectedRun, EndsByItselfWithPlainText)
     EXPECT_TRUE(ReadFileBytes("err.txt").empty());
 }
 
-TEST(RedirectedRun, APipedInputEndsTheKeyWaitWithOneByte)
+TEST(RedirectedRun, APipedInputIsNotRead)
 {
     TempDir dir;
     WriteSmallRun();
-    std::string command = "printf 'xy' | (timeout 60 " + Quote(QUILLMAP_BINARY) +
+    std::string command = "printf 'xy' | (timeout 60 " + ShellQuote(QUILLMAP_BINARY) +
                           " DOOM SMALL.WAD OUT >out.txt; echo \"EXIT=$?\"; cat)";
     std::string out = CommandOutput(command);
-    EXPECT_EQ(out, "EXIT=0\ny");
+    EXPECT_EQ(out, "EXIT=0\nxy");
 }
 
 } // namespace

@@ -113,8 +113,8 @@ TEST(ClassifyLump, ByName)
         const char* name;
         LumpKind kind;
     } cases[] = {
-        {"E1M1", LumpKind::LevelMarker},   {"e1m1", LumpKind::LevelMarker},    {"EAMPLE", LumpKind::LevelMarker},
-        {"MAPINFO", LumpKind::LevelMarker}, {"MAP01", LumpKind::LevelMarker},  {"THINGS", LumpKind::ThingsLump},
+        {"E1M1", LumpKind::LevelMarker},   {"e1m1", LumpKind::LevelMarker},    {"EAMPLE", LumpKind::OtherLump},
+        {"MAPINFO", LumpKind::OtherLump}, {"MAP01", LumpKind::LevelMarker},  {"THINGS", LumpKind::ThingsLump},
         {"LINEDEFS", LumpKind::LinedefsLump}, {"SIDEDEFS", LumpKind::SidedefsLump},
         {"SECTORS", LumpKind::SectorsLump}, {"BLOCKMAP", LumpKind::BlockmapLump},
         {"VERTEXES", LumpKind::OtherLump},  {"EM", LumpKind::OtherLump},       {"THINGS2", LumpKind::OtherLump},

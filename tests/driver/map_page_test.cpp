@@ -260,7 +260,8 @@ TEST(MapPageRun, OptionNamesAndMessages)
     // A report named like its own page is refused before anything is made.
     r = RunProgram({"-p", "DOOM", "FIX.WAD", "NEW", "same.htm"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.text.find("The map page SAME.HTM would replace the report file.\r\n"), std::string::npos) << r.text;
+    EXPECT_EQ(r.errors, "QUILLMAP: the map page SAME.HTM would replace the report file SAME.HTM; choose another name. "
+                        "Nothing was written.\n");
     EXPECT_FALSE(std::filesystem::exists("NEW.WAD"));
     EXPECT_FALSE(std::filesystem::exists("SAME.HTM"));
 

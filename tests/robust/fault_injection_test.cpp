@@ -220,7 +220,7 @@ TEST_P(FaultInjection, KernelCopiesTheHostCannotMakeAreMadeByTheProgram)
                     EXPECT_TRUE(faulty_.Fired());
                     EXPECT_EQ(r.code, 0) << r.errors;
                     EXPECT_TRUE(FilesHere() == cleanFiles_);
-                    RemoveRunFiles();
+                    ResetRunFiles(earlier_);
                 }
 }
 
@@ -233,7 +233,7 @@ TEST_P(FaultInjection, WithoutKernelCopiesEveryOperationFailing)
     RunResult clean = Run(none);
     ASSERT_EQ(clean.code, 0) << clean.errors;
     EXPECT_TRUE(FilesHere() == cleanFiles_);
-    RemoveRunFiles();
+    ResetRunFiles(earlier_);
     int64_t total = faulty_.Count(FileOp::Any);
     EXPECT_EQ(faulty_.Count(FileOp::CopyRange) + faulty_.Count(FileOp::Clone), 0);
     for (int64_t n = 1; n <= total; n++) {

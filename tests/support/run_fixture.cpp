@@ -3,6 +3,8 @@
 #include "driver/quillmap.h"
 #include "platform/files.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -53,7 +55,33 @@ FileSet FilesHere()
 {
     FileSet files;
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        if (entry.is_regular_file() || entry.is_symlink())
+        if (entry.is_regular_file())
             files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
     return files;
+}
+
+std::string ShellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    std::array<char, 4096> chunk;
+    size_t n;
+    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        out.append(chunk.data(), n);
+    pclose(pipe);
+    return out;
 }

@@ -74,10 +74,16 @@ struct RunResult {
 // The environment is none (no variables, no installation) unless given.
 RunResult RunProgram(const std::vector<std::string>& args, Environment* environment = nullptr);
 
-// Every file of the current directory (regular files and links) by name.
+// Every regular file of the current directory (links followed) by name.
 using FileSet = std::map<std::string, Bytes>;
 FileSet FilesHere();
 
 // Writes a conversion script that maps every name and type to itself, with
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
 void WriteIdentityScripts();
+
+// `s` quoted for the shell, as one word.
+std::string ShellQuote(const std::string& s);
+
+// What the shell command writes on its standard output.
+std::string CommandOutput(const std::string& command);
