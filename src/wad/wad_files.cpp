@@ -96,6 +96,17 @@ static void FillInHeader(CheckedFile& file, const WadHeader& header)
 // ---------------------------------------------------------------------------
 // Source and working copy
 
+// A lump name for a one-line message: the name of a damaged entry may hold
+// any byte, a line break too.
+static std::string PrintableName(const LumpName& name)
+{
+    std::string s = LumpNameToStr(name);
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+            c = '?';
+    return s;
+}
+
 [[noreturn]] static void DamagedDirectory(const std::string& reason)
 {
     EndRun(1, "QUILLMAP: the directory of " + Settings.SourcePath + " is damaged: " + reason);
@@ -136,7 +147,7 @@ static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header,
         // A negative position is no place in the file at all: the entry is
         // garbage, and so is the directory it stands in.
         if (e.FilePos < 0)
-            DamagedDirectory("lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
+            DamagedDirectory("lump \"" + PrintableName(e.Name) + "\" (entry " + std::to_string(k + 1) +
                              ") lies at offset " + std::to_string(e.FilePos));
         int64_t pos = e.FilePos;
         int64_t end = pos + e.Size;
