@@ -26,6 +26,15 @@ void ScreenPainter::Forget()
     shown_.clear();
 }
 
+std::string ScreenPainter::Repaint()
+{
+    if (shown_.empty())
+        return "";
+    std::vector<uint8_t> screen;
+    screen.swap(shown_);
+    return "\x1b[0m\x1b[2J" + Paint(ScreenView{screen.data(), columns_, rows_});
+}
+
 std::string ScreenPainter::Paint(const ScreenView& view)
 {
     const size_t bytes = static_cast<size_t>(view.columns) * view.rows * 2;

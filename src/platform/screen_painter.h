@@ -18,6 +18,10 @@ public:
     // The terminal's screen no longer shows what was painted (cleared,
     // resized, resumed).
     void Forget();
+    // The bytes that clear the terminal and draw the last painted screen
+    // again, after the terminal lost it (a resize, a resume); "" when
+    // nothing is painted.
+    std::string Repaint();
 
 private:
     std::vector<uint8_t> shown_;

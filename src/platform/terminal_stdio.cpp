@@ -251,11 +251,16 @@ public:
     {
         if (!DisplayEntered)
             return;
-        // Kept for drawing again after a resize or a resume.
-        lastCells_.assign(view.cells, view.cells + static_cast<size_t>(view.columns) * view.rows * 2);
-        lastColumns_ = view.columns;
-        lastRows_ = view.rows;
-        Draw();
+        std::string out;
+        if (RepaintWanted) {
+            // The terminal lost the old screen: the new one goes on a
+            // cleared one.
+            RepaintWanted = 0;
+            painter_.Forget();
+            out = "\x1b[0m\x1b[2J";
+        }
+        out += painter_.Paint(view);
+        WriteAll(STDOUT_FILENO, out);
     }
 
     void EndScreen() override
@@ -273,7 +278,7 @@ public:
             ModeChanged = 0;
         }
         RemoveHandlers();
-        lastCells_.clear();
+        painter_.Forget();
     }
 
     void WaitForKey() override
@@ -313,22 +318,16 @@ private:
         return !(mode.c_oflag & OPOST) || !(mode.c_oflag & ONLCR);
     }
 
-    void Draw()
-    {
-        std::string out;
-        if (RepaintWanted) {
-            RepaintWanted = 0;
-            painter_.Forget();
-            out = "\x1b[0m\x1b[2J";
-        }
-        out += painter_.Paint(ScreenView{lastCells_.data(), lastColumns_, lastRows_});
-        WriteAll(STDOUT_FILENO, out);
-    }
-
+    // A resize or a resume: the display drawn again as it was.
     void RepaintIfWanted()
     {
-        if (RepaintWanted && DisplayEntered && !lastCells_.empty())
-            Draw();
+        if (!RepaintWanted || !DisplayEntered)
+            return;
+        std::string out = painter_.Repaint();
+        if (!out.empty()) {
+            RepaintWanted = 0;
+            WriteAll(STDOUT_FILENO, out);
+        }
     }
 
     // One byte of standard input; -1 at the end of input, on an error, or
@@ -384,9 +383,6 @@ private:
     // everything else that writes to the terminal write it first.
     std::string pending_;
     std::chrono::steady_clock::time_point lastWrite_{};
-    std::vector<uint8_t> lastCells_;
-    int lastColumns_ = 0;
-    int lastRows_ = 0;
 };
 
 } // namespace

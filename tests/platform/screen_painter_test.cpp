@@ -70,6 +70,14 @@ TEST(ScreenPainter, DrawsEverythingFirstThenOnlyChangedCells)
     painter.Forget();
     ScreenPainter fresh;
     EXPECT_EQ(painter.Paint(g.View()), fresh.Paint(g.View()));
+
+    // A repaint clears the terminal and draws the last screen in full; the
+    // painter then knows it is shown.
+    ScreenPainter again;
+    EXPECT_EQ(painter.Repaint(), "\x1b[0m\x1b[2J" + again.Paint(g.View()));
+    EXPECT_EQ(painter.Paint(g.View()), "");
+    painter.Forget();
+    EXPECT_EQ(painter.Repaint(), "");
 }
 
 } // namespace

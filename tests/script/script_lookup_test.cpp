@@ -70,10 +70,17 @@ TEST(ScriptLookup, TakesTheFirstPlaceThatHasTheScript)
         RunResult r = RunProgram({"DOOM", "SRC.WAD", "OUT"}, &environment);
         ASSERT_EQ(r.code, 0) << r.errors;
         EXPECT_EQ(ConvertedThingType("OUT.WAD"), c.expectedType);
-        if (*c.shownPath == '\0')
+        if (*c.shownPath == '\0') {
             EXPECT_EQ(r.text.find("Conversion script"), std::string::npos) << r.text;
-        else
-            EXPECT_NE(r.text.find("Conversion script: " + (dir / c.shownPath) + "\r\n"), std::string::npos) << r.text;
+            continue;
+        }
+        std::string shown = dir / c.shownPath;
+        // A file system that ignores case (Windows) opens the script by the
+        // name asked for.
+        std::string asked = shown.substr(0, shown.rfind('/') + 1) + "DOOM.CS";
+        if (fs::exists(asked))
+            shown = asked;
+        EXPECT_NE(r.text.find("Conversion script: " + shown + "\r\n"), std::string::npos) << r.text;
     }
 }
 

@@ -8,14 +8,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <random>
+
+namespace {
+
+// Where the temporary directories go: QUILLMAP_TEST_TMP when set (a run
+// under wine names a directory on the drive that also holds the freedoom
+// IWADs), else the system's temporary directory.
+std::filesystem::path TemporaryRoot()
+{
+    const char* chosen = std::getenv("QUILLMAP_TEST_TMP");
+    if (chosen != nullptr && *chosen != '\0') {
+        std::filesystem::create_directories(chosen);
+        return std::filesystem::absolute(chosen);
+    }
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillmap-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    path_ = pattern;
+    static std::mt19937 names{std::random_device{}()};
+    std::filesystem::path root = TemporaryRoot();
+    std::filesystem::path made;
+    for (int attempt = 0; attempt < 100 && made.empty(); attempt++) {
+        std::filesystem::path candidate = root / ("quillmap-test-" + std::to_string(names() % 1000000000u));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec))
+            made = candidate;
+    }
+    EXPECT_FALSE(made.empty());
+    path_ = made.string();
     previous_ = std::filesystem::current_path().string();
     std::filesystem::current_path(path_);
 }

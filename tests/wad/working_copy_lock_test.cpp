@@ -1,9 +1,8 @@
 #include "support/run_fixture.h"
 
-#include <fcntl.h>
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,18 +16,20 @@ TEST(WorkingCopy, LockedCopyOfALiveRunIsNotTouched)
     Bytes theirs(5000, 0x5A);
     WriteFileBytes("$TMPWAD$.WAD", theirs);
 
-    // flock locks belong to an open file description, so a second open in
-    // this process stands for the other run.
-    int fd = open("$TMPWAD$.WAD", O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    // The host's lock belongs to an open file (an open file description,
+    // a Windows file handle), so a second open in this process stands for
+    // the other run.
+    auto files = MakeDiskFileSystem();
+    int handle = files->Open("$TMPWAD$.WAD", OpenMode::ReadWrite);
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(files->Lock(handle), 0);
 
     RunResult r = RunProgram({"D", "SRC.WAD", "out"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.errors.find("another run"), std::string::npos) << r.errors;
     EXPECT_EQ(ReadFileBytes("$TMPWAD$.WAD"), theirs);
 
-    close(fd);
+    files->Close(handle);
     r = RunProgram({"D", "SRC.WAD", "out"});
     EXPECT_EQ(r.code, 0) << r.errors;
 }

@@ -1,0 +1,246 @@
+// The Windows console. Plain lines go to standard output as they come; the
+// status display is drawn with the console's virtual-terminal sequences on
+// its alternate screen buffer, the code page 437 glyphs written as wide
+// characters, so that the user's screen comes back untouched when it
+// closes. Output redirected to a file or a pipe gets plain text.
+//
+// Whatever ends the run (its normal end, a failure, Ctrl-C, Ctrl-Break,
+// closing the console window) the console is given back: normal screen,
+// cursor shown, the user's console modes.
+#include "platform/terminal_stdio.h"
+
+#include "platform/cp437.h"
+#include "platform/screen_painter.h"
+#include "platform/windows/text_windows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+constexpr int DisplayColumns = 80;
+constexpr int DisplayRows = 25;
+
+// Alternate screen on, cursor hidden, line wrap off (a character in the
+// bottom right cell must not scroll the display), the screen cleared; and
+// back.
+constexpr wchar_t EnterDisplay[] = L"\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+constexpr wchar_t LeaveDisplay[] = L"\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// What the console event handler needs to give the console back; it runs
+// on a thread of its own.
+HANDLE Output = INVALID_HANDLE_VALUE;
+HANDLE Input = INVALID_HANDLE_VALUE;
+DWORD UserOutputMode = 0;
+DWORD UserInputMode = 0;
+volatile LONG InputModeChanged = 0;
+volatile LONG DisplayEntered = 0;
+
+bool IsConsole(HANDLE h)
+{
+    DWORD mode;
+    return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+}
+
+void WriteWide(HANDLE h, const std::wstring& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD written = 0;
+        DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+        if (!WriteConsoleW(h, text.data() + done, want, &written, nullptr) || written == 0)
+            return; // the console is gone; nothing more to show
+        done += written;
+    }
+}
+
+void WriteBytes(HANDLE h, const char* data, size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
+        if (!WriteFile(h, data, want, &written, nullptr) || written == 0)
+            return;
+        data += written;
+        size -= written;
+    }
+}
+
+// Plain text (code page 437 bytes) to a console as the glyphs a PC shows,
+// whatever the console's own code page; to a file or a pipe as it is.
+void WriteText(HANDLE h, std::string_view text)
+{
+    if (!IsConsole(h)) {
+        WriteBytes(h, text.data(), text.size());
+        return;
+    }
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (char c : text) {
+        auto byte = static_cast<uint8_t>(c);
+        wide.push_back(byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(Cp437ToUnicode(byte)));
+    }
+    WriteWide(h, wide);
+}
+
+void LeaveConsole()
+{
+    if (InterlockedExchange(&DisplayEntered, 0) != 0) {
+        WriteWide(Output, LeaveDisplay);
+        SetConsoleMode(Output, UserOutputMode);
+    }
+    if (InterlockedExchange(&InputModeChanged, 0) != 0)
+        SetConsoleMode(Input, UserInputMode);
+}
+
+// Ctrl-C, Ctrl-Break, a closed window, logoff and shutdown: the console
+// back, then the system's own handling, which ends the process.
+BOOL WINAPI OnConsoleEvent(DWORD)
+{
+    LeaveConsole();
+    return FALSE;
+}
+
+void LeaveAtExit()
+{
+    LeaveConsole();
+}
+
+bool DisplayPossible()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!IsConsole(Output) || !GetConsoleScreenBufferInfo(Output, &info))
+        return false;
+    // A smaller window would wrap and scroll the display into a mess; such
+    // a console gets plain lines.
+    int columns = info.srWindow.Right - info.srWindow.Left + 1;
+    int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return columns >= DisplayColumns && rows >= DisplayRows;
+}
+
+bool IsModifierKey(WORD key)
+{
+    switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN: return true;
+    default: return false;
+    }
+}
+
+class ConsoleTerminal final : public Terminal {
+public:
+    ConsoleTerminal()
+    {
+        Output = GetStdHandle(STD_OUTPUT_HANDLE);
+        Input = GetStdHandle(STD_INPUT_HANDLE);
+        error_ = GetStdHandle(STD_ERROR_HANDLE);
+    }
+
+    void WriteText(std::string_view text) override
+    {
+        ::WriteText(Output, text);
+    }
+
+    void WriteError(std::string_view line) override
+    {
+        std::string out(line);
+        out += "\r\n";
+        ::WriteText(error_, out);
+    }
+
+    bool BeginScreen() override
+    {
+        if (DisplayEntered)
+            return true;
+        if (!DisplayPossible() || !GetConsoleMode(Output, &UserOutputMode))
+            return false;
+        // Consoles older than Windows 10 know no escape sequences; they get
+        // plain lines.
+        if (!SetConsoleMode(Output, UserOutputMode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                                DISABLE_NEWLINE_AUTO_RETURN))
+            return false;
+        static bool exitHook = (std::atexit(LeaveAtExit), true);
+        (void)exitHook;
+        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+
+        // Keys are read as console input events: no line editing, no echo
+        // over the display; Ctrl-C stays a signal.
+        if (IsConsole(Input) && GetConsoleMode(Input, &UserInputMode)) {
+            DWORD keyMode = (UserInputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
+                            ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+            InputModeChanged = 1;
+            SetConsoleMode(Input, keyMode);
+        }
+        DisplayEntered = 1;
+        WriteWide(Output, EnterDisplay);
+        painter_.Forget();
+        return true;
+    }
+
+    void ShowScreen(const ScreenView& view) override
+    {
+        if (DisplayEntered)
+            WriteWide(Output, WidenUtf8(painter_.Paint(view)));
+    }
+
+    void EndScreen() override
+    {
+        // Keys typed at the display that the final wait did not take were
+        // meant for it, not for the shell.
+        if (InputModeChanged)
+            FlushConsoleInputBuffer(Input);
+        bool wasOn = DisplayEntered || InputModeChanged;
+        LeaveConsole();
+        if (wasOn)
+            SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+        painter_.Forget();
+    }
+
+    void WaitForKey() override
+    {
+        if (!IsConsole(Input)) {
+            // A file or a pipe: one byte, or the end of input, ends the wait.
+            char byte;
+            DWORD got = 0;
+            ReadFile(Input, &byte, 1, &got, nullptr);
+            return;
+        }
+        // Plain lines on a console: the text stays where it is and no
+        // prompt was shown, so there is nothing to wait for.
+        if (!DisplayEntered)
+            return;
+        for (;;) {
+            INPUT_RECORD record;
+            DWORD got = 0;
+            if (!ReadConsoleInputW(Input, &record, 1, &got) || got == 0)
+                return;
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+                WriteWide(Output, WidenUtf8(painter_.Repaint()));
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+                !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode))
+                return;
+        }
+    }
+
+    void Restore() override { EndScreen(); }
+
+private:
+    HANDLE error_ = INVALID_HANDLE_VALUE;
+    ScreenPainter painter_;
+};
+
+} // namespace
+
+std::unique_ptr<Terminal> MakeStdioTerminal()
+{
+    return std::make_unique<ConsoleTerminal>();
+}
