@@ -89,25 +89,40 @@ AcsInstruction AcsTagWait(int32_t tag)
     return {AcsTagWaitDirect, {tag}};
 }
 
+AcsInstruction AcsChangeFloor(int32_t tag, int32_t string)
+{
+    return {AcsChangeFloorDirect, {tag, string}};
+}
+
 AcsInstruction AcsEnd()
 {
     return {AcsTerminate, {}};
 }
 
-std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts)
+std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts, const std::vector<std::string>& strings)
 {
     size_t code = 0;
     for (const AcsScript& s : scripts)
         code += CodeSize(s);
+    // Each string's text ends with a zero byte and is padded to 4 bytes.
+    size_t text = 0;
+    for (const std::string& s : strings)
+        text += (s.size() + 4) / 4 * 4;
     std::vector<uint8_t> out{'A', 'C', 'S', 0};
-    out.reserve(HeaderSize + code + 8 + DirectoryEntrySize * scripts.size());
-    Append(out, static_cast<int32_t>(HeaderSize + code));
+    out.reserve(HeaderSize + code + text + 8 + DirectoryEntrySize * scripts.size() + 4 * strings.size());
+    Append(out, static_cast<int32_t>(HeaderSize + code + text));
     for (const AcsScript& s : scripts)
         for (const AcsInstruction& i : s.Code) {
             Append(out, i.Opcode);
             for (int32_t v : i.Operands)
                 Append(out, v);
         }
+    std::vector<int32_t> stringOffsets;
+    for (const std::string& s : strings) {
+        stringOffsets.push_back(static_cast<int32_t>(out.size()));
+        out.insert(out.end(), s.begin(), s.end());
+        out.resize(out.size() + 4 - s.size() % 4, 0);
+    }
     Append(out, static_cast<int32_t>(scripts.size()));
     int32_t offset = HeaderSize;
     for (const AcsScript& s : scripts) {
@@ -116,7 +131,9 @@ std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts)
         Append(out, s.ArgCount);
         offset += static_cast<int32_t>(CodeSize(s));
     }
-    Append(out, 0); // no strings
+    Append(out, static_cast<int32_t>(strings.size()));
+    for (int32_t offset : stringOffsets)
+        Append(out, offset);
     return out;
 }
 

@@ -22,6 +22,7 @@ enum AcsOpcode : int32_t {
     AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
     AcsDelayDirect = 56,
     AcsTagWaitDirect = 62, // the tag inline: wait until its sectors' movers stop
+    AcsChangeFloorDirect = 66, // tag and string number inline: the floor flat named
 };
 
 constexpr int32_t AcsOpcodeCount = 102;
@@ -55,13 +56,16 @@ struct AcsScript {
 AcsInstruction AcsLineSpecial(int32_t special, const std::vector<int32_t>& args);
 AcsInstruction AcsDelay(int32_t tics);
 AcsInstruction AcsTagWait(int32_t tag);
+AcsInstruction AcsChangeFloor(int32_t tag, int32_t string);
 AcsInstruction AcsEnd();
 
-// The lump holding these scripts, code in the order given, no strings.
-// Without scripts it is the 16-byte empty lump. Jump operands are written
-// as given (absolute offsets in the lump); the scripts this program makes
-// have none.
-std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts);
+// The lump holding these scripts, code in the order given, and the strings
+// (numbered from 0 in the order given; their text follows the code).
+// Without scripts and strings it is the 16-byte empty lump. Jump operands
+// are written as given (absolute offsets in the lump); the scripts this
+// program makes have none.
+std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts,
+                                    const std::vector<std::string>& strings = {});
 
 struct AcsObject {
     int32_t DirectoryOffset = 0;

@@ -126,13 +126,94 @@ int16_t DestinationTid(const LevelGeometry& g, int16_t tag)
 // neighbour ceiling, DOOM's at the ceiling it had).
 constexpr int32_t ReopenDelay = 1050;
 constexpr int32_t DoorSpeed = 16;
+constexpr int32_t DonutSpeed = 4;
 
 int32_t DoorScriptFor(uint8_t tag)
 {
     auto [it, added] = Extended.DoorScripts.emplace(tag, 0);
     if (added)
-        it->second = static_cast<int32_t>(Extended.DoorScripts.size());
+        it->second = ++Extended.LastScript;
     return it->second;
+}
+
+// A line with the tag 0 that moves sectors by their tag (which in DOOM and
+// in Hexen means every sector without a tag).
+bool MovesUntaggedSectors(const LevelGeometry& g)
+{
+    for (const LevelGeometry::Line& l : g.Lines) {
+        const ExtendedSpecialRow* row = l.Tag == 0 ? FindExtendedSpecial(l.Special, Settings.SourceGame) : nullptr;
+        if (row != nullptr && row->Special != 0 && row->Arg1 == XArg1::Tag)
+            return true;
+    }
+    return false;
+}
+
+// DOOM's donut, from each tagged sector (the pillar): the ring is the
+// sector across the pillar's first line, the model the back sector of the
+// ring's first line whose back is not the pillar. The pillar falls and the
+// ring rises to the model's floor at speed 0.5, and the ring then takes the
+// model's floor flat. In Hexen a script does it, which needs the same
+// heights and flat for every pillar with the tag and a tag that only the
+// rings carry: their own, or a new one where they have none. 0 when the
+// level does not give that.
+int32_t DonutScriptFor(const LevelGeometry& g, int16_t sourceTag)
+{
+    if (sourceTag == 0)
+        return 0;
+    const uint8_t tag = LowByte(HexenTag(sourceTag));
+    if (auto it = Extended.Donuts.find(tag); it != Extended.Donuts.end())
+        return it->second.Script;
+    auto floor = [&](int32_t s) { return static_cast<int32_t>(g.Sectors[static_cast<size_t>(s)].FloorHeight); };
+    std::vector<int32_t> rings;
+    std::optional<ExtendedLevelState::Donut> donut;
+    for (int32_t pillar : SectorsWithTag(g, sourceTag)) {
+        const std::vector<int32_t>& lines = g.SectorLines[static_cast<size_t>(pillar)];
+        int32_t ring = lines.empty() ? -1 : NeighbourSector(g, lines.front(), pillar);
+        if (ring < 0)
+            return 0;
+        int32_t model = -1;
+        for (int32_t line : g.SectorLines[static_cast<size_t>(ring)]) {
+            if (g.Lines[static_cast<size_t>(line)].BackSector != pillar) {
+                model = g.Lines[static_cast<size_t>(line)].BackSector;
+                break;
+            }
+        }
+        if (model < 0)
+            return 0;
+        LumpName flat = g.Sectors[static_cast<size_t>(model)].FloorFlat;
+        MapFlat(flat);
+        ExtendedLevelState::Donut d{0, 0, floor(pillar) - floor(model), floor(model) - floor(ring),
+                                    LumpNameToStr(flat)};
+        if (donut && (donut->Lower != d.Lower || donut->Raise != d.Raise || donut->Flat != d.Flat))
+            return 0;
+        donut = d;
+        rings.push_back(ring);
+    }
+    if (!donut || donut->Lower < 0 || donut->Lower > 255 || donut->Raise < 0 || donut->Raise > 255)
+        return 0;
+    const int16_t ringSourceTag = g.Sectors[static_cast<size_t>(rings.front())].Tag;
+    for (int32_t ring : rings)
+        if (g.Sectors[static_cast<size_t>(ring)].Tag != ringSourceTag)
+            return 0;
+    std::vector<int32_t> sameTag = SectorsWithTag(g, ringSourceTag);
+    std::sort(rings.begin(), rings.end());
+    rings.erase(std::unique(rings.begin(), rings.end()), rings.end());
+    if (ringSourceTag != 0) {
+        if (sameTag != rings)
+            return 0;
+        donut->RingTag = LowByte(HexenTag(ringSourceTag));
+    } else {
+        // A new tag takes the rings out of every untagged sector.
+        int16_t fresh = MovesUntaggedSectors(g) ? -1 : TakeUnusedTag();
+        if (fresh <= 0)
+            return 0;
+        donut->RingTag = static_cast<uint8_t>(fresh);
+        for (int32_t ring : rings)
+            Extended.RingTags[ring] = fresh;
+    }
+    donut->Script = ++Extended.LastScript;
+    Extended.Donuts[tag] = *donut;
+    return donut->Script;
 }
 
 bool IsDoorOrLift(uint8_t special)
@@ -347,22 +428,34 @@ void ReportDefaults()
 
 std::vector<uint8_t> BehaviorWithLineScripts(const std::vector<uint8_t>& behavior)
 {
-    if (Extended.DoorScripts.empty())
+    using namespace HexenSpecial;
+    if (Extended.LastScript == 0)
         return behavior;
-    std::vector<AcsScript> scripts;
     AcsObject object;
     std::string error;
-    if (!behavior.empty() && ReadAcsObject(behavior, object, error))
-        scripts = object.Scripts;
-    for (const auto& [tag, number] : Extended.DoorScripts) {
-        using namespace HexenSpecial;
-        scripts.push_back({number,
-                           0,
-                           {AcsLineSpecial(DoorClose, {tag, DoorSpeed}), AcsTagWait(tag), AcsDelay(ReopenDelay),
-                            AcsLineSpecial(DoorOpen, {tag, DoorSpeed}), AcsEnd()},
-                           0});
+    if (!behavior.empty() && !ReadAcsObject(behavior, object, error))
+        object = AcsObject{};
+    std::vector<AcsScript> lineScripts(static_cast<size_t>(Extended.LastScript));
+    for (const auto& [tag, number] : Extended.DoorScripts)
+        lineScripts[static_cast<size_t>(number - 1)] = {
+            number,
+            0,
+            {AcsLineSpecial(DoorClose, {tag, DoorSpeed}), AcsTagWait(tag), AcsDelay(ReopenDelay),
+             AcsLineSpecial(DoorOpen, {tag, DoorSpeed}), AcsEnd()},
+            0};
+    for (const auto& [tag, donut] : Extended.Donuts) {
+        object.Strings.push_back(donut.Flat);
+        const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
+        lineScripts[static_cast<size_t>(donut.Script - 1)] = {
+            donut.Script,
+            0,
+            {AcsLineSpecial(FloorLowerByValue, {tag, DonutSpeed, donut.Lower}),
+             AcsLineSpecial(FloorRaiseByValue, {donut.RingTag, DonutSpeed, donut.Raise}), AcsTagWait(donut.RingTag),
+             AcsChangeFloor(donut.RingTag, flat), AcsEnd()},
+            0};
     }
-    return WriteAcsObject(scripts);
+    object.Scripts.insert(object.Scripts.end(), lineScripts.begin(), lineScripts.end());
+    return WriteAcsObject(object.Scripts, object.Strings);
 }
 
 ExitTarget ExitDestination(bool secret)
@@ -462,6 +555,13 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, i
         if (tid <= 0 || tid > 255)
             return LineOutcome::UnresolvedTeleport;
         args[0] = static_cast<uint8_t>(tid);
+        break;
+    }
+    case XArg1::DonutScript: {
+        int32_t script = DonutScriptFor(g, d.Tag);
+        if (script == 0)
+            return LineOutcome::Unresolved;
+        args[0] = static_cast<uint8_t>(script);
         break;
     }
     case XArg1::DoorScript:

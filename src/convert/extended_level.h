@@ -28,9 +28,20 @@ struct ExtendedLevelState {
     std::vector<int16_t> DefaultThings;
     std::set<std::string> SeenTextures, SeenFlats;
     std::set<int16_t> SeenThings;
-    // Script numbers of the doors that open again 30 seconds after they
-    // closed, by their (renumbered) tag.
+    // Scripts the level's lines start, numbered from 1: the doors that open
+    // again 30 seconds after they closed and the donuts, by their
+    // (renumbered) tag.
+    int32_t LastScript = 0;
     std::map<uint8_t, int32_t> DoorScripts;
+    struct Donut {
+        int32_t Script = 0;
+        uint8_t RingTag = 0;
+        int32_t Lower = 0, Raise = 0; // heights the pillars fall, the rings rise
+        std::string Flat;            // the rings' new floor flat
+    };
+    std::map<uint8_t, Donut> Donuts;
+    // Tags given to the rings of donuts, by sector.
+    std::map<int32_t, int16_t> RingTags;
 };
 
 extern ExtendedLevelState Extended;

@@ -30,11 +30,11 @@ constexpr uint16_t Effect = 0x0000;
 //
 // Units: DOOM's door speed 2 is 16, blazing 8 is 64; floors at 1 are 8;
 // lifts at 4 are 32; delays stay in tics (a door waits 150, a lift 105).
-// Rows without a Hexen special (rated None) need a script that the level's
-// BEHAVIOR does not get (9 the donut), the heights of the level's textures
-// (30, 96), or are broken in Hexen (54 and 89: Plat_Stop removes the wrong
-// lift or crashes). The doors that open again 30 seconds after they closed
-// (16, 76) start a script of the level's BEHAVIOR, one per tag.
+// Rows without a Hexen special (rated None) need the heights of the level's
+// textures (30, 96), or are broken in Hexen (54 and 89: Plat_Stop removes
+// the wrong lift or crashes). The doors that open again 30 seconds after
+// they closed (16, 76) and the donut (9) start a script of the level's
+// BEHAVIOR, one per tag.
 // Raising and lowering floors that also change the floor flat (14, 15, 20,
 // 22, 37, 47, 59, 66-68, 84, 93, 95) keep the movement only.
 constexpr std::array<ExtendedSpecialRow, 139> DoomRows{{
@@ -46,7 +46,7 @@ constexpr std::array<ExtendedSpecialRow, 139> DoomRows{{
     {6, CeilingCrushAndRaise, A::Tag, {0, 16, 10, 0, 0}, W1, V::None, L::None, R::Close},
     {7, StairsBuildUp, A::Tag, {0, 2, 8, 0, 0}, S1, V::Stairs, L::None, R::Close},
     {8, StairsBuildUp, A::Tag, {0, 2, 8, 0, 0}, W1, V::Stairs, L::None, R::Close},
-    {9, 0, A::Fixed, {0, 0, 0, 0, 0}, W1, V::None, L::None, R::None},
+    {9, AcsExecute, A::DonutScript, {0, 0, 0, 0, 0}, S1, V::None, L::None, R::Close},
     {10, PlatDownWaitUpStay, A::Tag, {0, 32, 105, 0, 0}, W1, V::LiftDepth, L::None, R::Close},
     {11, TeleportNewMap, A::NextMap, {0, 0, 0, 0, 0}, S1, V::None, L::None, R::Close},
     {12, LightChangeToValue, A::Tag, {0, 0, 0, 0, 0}, W1, V::BrightestNeighbour, L::None, R::Close},

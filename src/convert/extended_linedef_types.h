@@ -20,6 +20,8 @@ enum class XArg1 : uint8_t {
     Destination, // thing ID of the destination the engine would pick
     DoorScript,  // number of the level's script that closes the tagged
                  // doors and opens them again 30 seconds later
+    DonutScript, // number of the level's script that lowers the tagged
+                 // pillars and raises the rings around them
     NextMap,     // the map the source game enters next
     SecretMap,   // the map the source game's secret exit enters
 };

@@ -102,6 +102,10 @@ void ConvertSectors(int32_t i)
                     NoteDefaultFlat(*name);
             sector.Tag = HexenTag(sector.Tag);
         }
+        // The rings of donuts that had no tag.
+        for (const auto& [ring, tag] : Extended.RingTags)
+            if (static_cast<size_t>(ring) < sectors.size())
+                sectors[static_cast<size_t>(ring)].Tag = tag;
     }
     // A SECTORS lump met after its level's BLOCKMAP has no BEHAVIOR to go
     // to.

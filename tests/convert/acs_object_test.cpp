@@ -75,6 +75,19 @@ TEST(AcsObject, ScriptsFollowOneAnotherAndReadBack)
     EXPECT_EQ(lump.size(), static_cast<size_t>(object.DirectoryOffset) + 4 + 2 * 12 + 4);
 }
 
+TEST(AcsObject, StringsFollowTheCodeEachEndedAndPadded)
+{
+    AcsScript floor{1, 0, {AcsChangeFloor(3, 1), AcsEnd()}, 0};
+    const std::vector<std::string> strings = {"F_033", "X_001", "FLOOR7_2", "ABC"};
+    Bytes lump = WriteAcsObject({floor}, strings);
+    AcsObject object = Read(lump);
+    EXPECT_EQ(object.Strings, strings);
+    EXPECT_EQ(object.Scripts[0].Code, floor.Code);
+    // Code 16 bytes, then 8 + 8 + 12 + 4 bytes of text.
+    EXPECT_EQ(object.DirectoryOffset, 8 + 16 + 32);
+    EXPECT_EQ(lump.size(), static_cast<size_t>(object.DirectoryOffset) + 4 + 12 + 4 + 4 * 4);
+}
+
 TEST(AcsObject, ReaderFollowsJumpsAndStrings)
 {
     // 8: PUSHNUMBER 1; 16: IFGOTO 32; 24: GOTO 36; 32: NOP; 36: TERMINATE;

@@ -41,10 +41,9 @@ TEST(ExtendedTable, OneRowForEveryDoomSpecialAndHereticDifference)
         EXPECT_TRUE(heretic.insert(row.Source).second);
         EXPECT_LE(row.Source, 107);
     }
-    // The donut (which would need a script changing a floor flat) and the
-    // raise by texture height have no Hexen form; Hexen's lift stop is
+    // The raise by texture height has no Hexen form; Hexen's lift stop is
     // broken.
-    EXPECT_EQ(none, (std::set<int>{9, 30, 54, 89, 96}));
+    EXPECT_EQ(none, (std::set<int>{30, 54, 89, 96}));
 }
 
 TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
@@ -665,6 +664,48 @@ TEST(ExtendedLines, DoorsThatOpenAgainRunOneScriptPerTag)
                                                                   AcsEnd()}));
         }
     }
+}
+
+// DOOM's donut: the pillar (tag 7) falls and the ring around it rises to
+// the floor of the sector beyond, whose flat the ring then takes; a script
+// does it, the ring getting a tag of its own.
+TEST(ExtendedLines, DonutRunsAScriptWithItsOwnTagForTheRing)
+{
+    TempDir dir;
+    WriteKeepingScript();
+    MiniLevel m;
+    // Sector 0 (floor 0, flat CEIL1_1) around the ring (sector 1, floor
+    // -16) around the pillar (sector 2, floor 64, tag 7); sector 3 (tag 9)
+    // has no sector across its first line.
+    m.sectors = {Sector(0, 256, "CEIL1_1"), Sector(-16, 256), Sector(64, 256, "FLOOR0_1", "CEIL1_1", 0, 7),
+                 Sector(0, 256, "FLOOR0_1", "CEIL1_1", 0, 9)};
+    m.Vertex(0, 0);
+    m.Vertex(0, 10);
+    m.Line(0, 1, 1, 0);   // the ring's first line: the sector beyond is 0
+    m.Line(0, 1, 1, 2);   // the pillar's first line
+    m.Line(0, 1, 3);      // sector 3's first line, one-sided
+    m.Line(0, 1, 0, 3);
+    m.Line(0, 1, 0, -1, 9, 7);
+    m.Line(0, 1, 0, -1, 9, 9);
+    WadBuilder wad;
+    m.AddTo(wad, "E1M1");
+    ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<HexenLinedef> lines = LinesOf(w);
+    EXPECT_EQ(Got(lines[4]), (Expected{80, {1, 0, 0, 0, 0}, 0x0401}));
+    EXPECT_EQ(lines[5].Special, 0);
+    EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{"Unresolved Line Special #9: LINEDEF #6 (Sector:3)"});
+    const int ring = Sectors(w.Data("SECTORS"))[1].Tag;
+    EXPECT_EQ(ring, 1); // the first tag the level does not use
+    AcsObject object;
+    std::string error;
+    ASSERT_TRUE(ReadAcsObject(w.Data("BEHAVIOR"), object, error)) << error;
+    ASSERT_EQ(object.Scripts.size(), 1u);
+    EXPECT_EQ(object.Scripts[0].Number, 1);
+    EXPECT_EQ(object.Scripts[0].Code,
+              (std::vector<AcsInstruction>{AcsLineSpecial(20, {7, 4, 64}), AcsLineSpecial(23, {ring, 4, 16}),
+                                           AcsTagWait(ring), AcsChangeFloor(ring, 0), AcsEnd()}));
+    EXPECT_EQ(object.Strings, std::vector<std::string>{"CEIL1_1"});
 }
 
 TEST(ExtendedLines, RenumberedTagsAndTheTagsOfScriptedEffectsDoNotMeet)

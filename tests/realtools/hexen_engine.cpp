@@ -452,6 +452,22 @@ const Bytes* HexenPlay::SaveFile(const std::string& name) const
     return nullptr;
 }
 
+// A map save begins with its marker and the level time, then the world
+// block's marker, then per sector 8 16-bit words: floor, ceiling, floor
+// flat, ceiling flat, light, special, tag, sound sequence.
+std::vector<SavedSector> ChocolateHexenSavedSectors(const Bytes& save, size_t count, int32_t& levelTime)
+{
+    std::vector<SavedSector> sectors;
+    if (save.size() < 12 + 16 * count)
+        return sectors;
+    levelTime = GetS32(&save[4]);
+    for (size_t k = 0; k < count; k++) {
+        const uint8_t* p = &save[12 + 16 * k];
+        sectors.push_back({GetS16(p), GetS16(p + 2), GetS16(p + 4), GetS16(p + 8), GetS16(p + 12)});
+    }
+    return sectors;
+}
+
 // A map save holds, after its header and the world (sectors, lines, sides),
 // blocks that each begin with a 32-bit marker: 104 the polyobjects (a count,
 // 16 bytes each), 105 the things (a count, then 176 bytes each: the thinker

@@ -117,6 +117,16 @@ struct HexenPlay {
     std::string Describe() const;
 };
 
+// A sector of a chocolate-hexen map save (hexNMM.hxs): heights, the floor
+// flat (the engine's number for it) and the light level.
+struct SavedSector {
+    int16_t floor = 0, ceiling = 0, floorFlat = 0, light = 0, tag = 0;
+};
+
+// The first `count` sectors of a map save and the level time of the save;
+// empty when the save is too short.
+std::vector<SavedSector> ChocolateHexenSavedSectors(const Bytes& save, size_t count, int32_t& levelTime);
+
 // A thing of a chocolate-hexen map save (hexNMM.hxs), at the tic of the
 // save. `type` is the engine's own number for the kind of thing: it means
 // something only next to another thing's of the same run.

@@ -55,27 +55,6 @@ Bytes StrobeAndDoorLevel()
         .Build();
 }
 
-// The sectors of a chocolate-hexen map save (hexNMM.hxs): after the
-// map header (marker, level time) the world block's marker, then per
-// sector 8 16-bit words: floor, ceiling, floor flat, ceiling flat, light,
-// special, tag, sound sequence.
-struct SavedSector {
-    int16_t floor = 0, ceiling = 0, light = 0, tag = 0;
-};
-
-std::vector<SavedSector> SavedSectors(const Bytes& save, size_t count, int32_t& levelTime)
-{
-    std::vector<SavedSector> sectors;
-    if (save.size() < 12 + 16 * count)
-        return sectors;
-    levelTime = GetS32(&save[4]);
-    for (size_t k = 0; k < count; k++) {
-        const uint8_t* p = &save[12 + 16 * k];
-        sectors.push_back({GetS16(p), GetS16(p + 2), GetS16(p + 8), GetS16(p + 12)});
-    }
-    return sectors;
-}
-
 // dsda-doom warns about a linedef flagged two-sided without a second
 // sidedef (freedoom1's E3M7 has one). The converter keeps flags and sides
 // as the source has them, so that warning is the source level's own when
@@ -160,7 +139,7 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
             ASSERT_NE(save, nullptr) << "no save " << name << " among " << p.saveFiles.size() << " files\n"
                                      << p.Describe();
             int32_t time = -1;
-            std::vector<SavedSector> s = SavedSectors(*save, 3, time);
+            std::vector<SavedSector> s = ChocolateHexenSavedSectors(*save, 3, time);
             ASSERT_EQ(s.size(), 3u);
             std::printf("[ hexen ] %s, save at tic %d (level time %d): strobe light %d, glow light %d, door ceiling %d\n",
                         scripted ? "-b" : "no -b", saveTics[slot], time, s[0].light, s[2].light, s[1].ceiling);

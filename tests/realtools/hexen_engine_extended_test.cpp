@@ -191,6 +191,23 @@ WalkLevel Start()
     return l;
 }
 
+// A donut: the player's room (x 0-256, floor 0, FLOOR0_1), the ring
+// (x 256-288, floor -16, NUKAGE1; its first line the one to the room,
+// whose back faces the room) and the pillar (x 288-352, floor 64, tag 7),
+// which keeps the player from the room beyond and its exit. The switch
+// (9) is the pillar's face.
+WalkLevel DonutLevel()
+{
+    WalkLevel l = Start();
+    l.Add(256, Room());
+    l.Add(288, Sector(-16, 128, "NUKAGE1", "CEIL1_1"), {0, 0, true});
+    l.Add(352, Room(64, 192, 7), {9, 7, false});
+    l.Add(512, Room());
+    l.Add(600, Room(), {52, 0, false});
+    l.Build();
+    return l;
+}
+
 std::vector<Walk> Walks()
 {
     std::vector<Walk> walks;
@@ -286,6 +303,15 @@ std::vector<Walk> Walks()
         }
     }
     {
+        WalkLevel l = DonutLevel();
+        HexenDemo d;
+        d.Idle(5).Forward(20).Idle(5).Use().Idle(140).Forward(40).Idle(10);
+        walks.push_back({"donut lowers the pillar in the player's way", l, d, true});
+        HexenDemo stay;
+        stay.Idle(5).Forward(20).Idle(146).Forward(40).Idle(10);
+        walks.push_back({"the same pillar not switched stays", l, stay, false});
+    }
+    {
         // A monster-only teleport (126, tag 3) across the corridor, its
         // front facing east; the destination in a sealed box. The player
         // walks west over it from the east end to the exit at the west end,
@@ -362,6 +388,37 @@ TEST_F(HexenEngineExtended, WalkThroughsInBothEngines)
                                : "demo ended at the exit, tic " + std::to_string(p.timedTics) + "\n";
         std::printf("[ hexen ] %s: %s: %s", EngineProgram(jobs[k].engine), walk.what, seen.c_str());
     }
+}
+
+// The donut's script also gives the ring the floor flat of the room beyond
+// it once it has risen, as chocolate-hexen's save games show: before the
+// switch the ring lies 16 below the room with its own flat and the pillar
+// 64 above; 170 tics after it the pillar and the ring are level with the
+// room and the ring has the room's flat.
+TEST_F(HexenEngineExtended, DonutRingRisesAndTakesTheFlatBeyond)
+{
+    const std::string wad = Convert(DonutLevel(), "DONUT");
+    HexenDemo d;
+    d.Idle(5).Forward(20).Idle(5).Save(0).Use().Idle(170).Save(1).Idle(5);
+    HexenPlay p = PlayHexenDemo(HexenEngine::ChocolateHexen, chocolate, iwad, {wad}, d);
+    EXPECT_TRUE(p.Clean()) << p.Describe();
+    std::vector<SavedSector> before, after;
+    for (auto [slot, sectors] : {std::pair{0, &before}, {1, &after}}) {
+        const Bytes* save = p.SaveFile("hex" + std::to_string(slot) + "01.hxs");
+        ASSERT_NE(save, nullptr) << p.Describe();
+        int32_t time = 0;
+        *sectors = ChocolateHexenSavedSectors(*save, 3, time);
+        ASSERT_EQ(sectors->size(), 3u);
+        for (size_t k = 0; k < 3; k++)
+            std::printf("[ hexen ] tic %d: %s floor %d, flat number %d\n", time,
+                        k == 0 ? "room" : k == 1 ? "ring" : "pillar", (*sectors)[k].floor, (*sectors)[k].floorFlat);
+    }
+    EXPECT_EQ(before[1].floor, -16);
+    EXPECT_NE(before[1].floorFlat, before[0].floorFlat);
+    EXPECT_EQ(before[2].floor, 64);
+    EXPECT_EQ(after[1].floor, 0);
+    EXPECT_EQ(after[1].floorFlat, before[0].floorFlat);
+    EXPECT_EQ(after[2].floor, 0);
 }
 
 // A monster-only teleport takes a monster and not the player. The level: a
