@@ -12,7 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
@@ -45,6 +44,8 @@ class Collision : public ::testing::TestWithParam<CollisionCase> {};
 // copy or another created file is refused before anything is written.
 TEST_P(Collision, IsRefusedBeforeAnythingIsCreated)
 {
+    if (!HostHasPosixFiles && std::string(GetParam().name).find("SymbolicLink") != std::string::npos)
+        GTEST_SKIP() << "no symbolic links for every user on this host";
     TempDir dir;
     WriteIdentityScripts();
     GetParam().setUp();
@@ -125,9 +126,12 @@ TEST(RunFiles, DirectoryOrFifoAsTargetOrReportIsRefused)
     WriteIdentityScripts();
     WriteFileBytes("SRC.WAD", SmallWad);
     fs::create_directory("OUT.WAD");
-    ASSERT_EQ(mkfifo("FIFO.TXT", 0644), 0);
-    for (std::vector<std::string> args :
-         std::vector<std::vector<std::string>>{{"D", "SRC.WAD", "out"}, {"D", "SRC.WAD", "new", "fifo.txt"}}) {
+    std::vector<std::vector<std::string>> runs{{"D", "SRC.WAD", "out"}};
+    if (HostHasPosixFiles) {
+        ASSERT_TRUE(MakeFifo("FIFO.TXT"));
+        runs.push_back({"D", "SRC.WAD", "new", "fifo.txt"});
+    }
+    for (const std::vector<std::string>& args : runs) {
         RunResult r = RunProgram(args);
         EXPECT_EQ(r.code, 1) << r.errors;
         EXPECT_NE(r.errors.find("is a directory or a special file"), std::string::npos) << r.errors;

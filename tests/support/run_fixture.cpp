@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +83,16 @@ FileSet FilesHere()
         if (entry.is_regular_file())
             files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
     return files;
+}
+
+bool MakeFifo(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    return mkfifo(path.c_str(), 0644) == 0;
+#endif
 }
 
 std::string ShellQuote(const std::string& s)

@@ -82,6 +82,18 @@ FileSet FilesHere();
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
 void WriteIdentityScripts();
 
+// True on a host whose files have POSIX permission bits, FIFOs, device
+// files and symbolic links that any user can make; the Windows build's
+// tests leave out what needs them.
+#ifdef _WIN32
+constexpr bool HostHasPosixFiles = false;
+#else
+constexpr bool HostHasPosixFiles = true;
+#endif
+
+// Makes a FIFO of that name: true when it did (never on Windows).
+bool MakeFifo(const std::string& path);
+
 // `s` quoted for the shell, as one word.
 std::string ShellQuote(const std::string& s);
 

@@ -140,16 +140,19 @@ TEST(WorkingCopyFiles, LinksAndSpecialFilesAreNotUsed)
         void (*setUp)();
         const char* source;
         const char* said;
+        bool posixOnly; // a link, a FIFO or a device file
     } cases[] = {
         {"link as working copy", [] { std::filesystem::create_symlink("VICTIM", "$TMPWAD$.WAD"); }, "SRC.WAD",
-         "is a link or no regular file"},
-        {"FIFO as working copy", [] { ASSERT_EQ(mkfifo("$TMPWAD$.WAD", 0644), 0); }, "SRC.WAD",
-         "is a link or no regular file"},
-        {"FIFO as source", [] { ASSERT_EQ(mkfifo("PIPE.WAD", 0644), 0); }, "PIPE.WAD", "is not a regular file"},
+         "is a link or no regular file", true},
+        {"FIFO as working copy", [] { ASSERT_TRUE(MakeFifo("$TMPWAD$.WAD")); }, "SRC.WAD",
+         "is a link or no regular file", true},
+        {"FIFO as source", [] { ASSERT_TRUE(MakeFifo("PIPE.WAD")); }, "PIPE.WAD", "is not a regular file", true},
         {"device as source", [] { std::filesystem::create_symlink("/dev/zero", "ZERO.WAD"); }, "ZERO.WAD",
-         "is not a regular file"},
+         "is not a regular file", true},
     };
     for (const Case& c : cases) {
+        if (c.posixOnly && !HostHasPosixFiles)
+            continue;
         TempDir dir;
         WriteIdentityScripts();
         WriteFileBytes("SRC.WAD", SmallLevelsWad());
@@ -168,6 +171,8 @@ TEST(WorkingCopyFiles, LinksAndSpecialFilesAreNotUsed)
 // never wider ones.
 TEST(WorkingCopyFiles, CopyGetsTheSourcesPermissionBits)
 {
+    if (!HostHasPosixFiles)
+        GTEST_SKIP() << "no permission bits on this host";
     for (mode_t bits : {0600, 0640, 0400}) {
         TempDir dir;
         WriteIdentityScripts();

@@ -37,27 +37,23 @@ public:
     {
         DWORD access = GENERIC_READ | GENERIC_WRITE;
         DWORD disposition = OPEN_EXISTING;
+        DWORD flags = FILE_ATTRIBUTE_NORMAL;
         switch (mode) {
         case OpenMode::Read: access = GENERIC_READ; break;
         case OpenMode::ReadWrite: break;
         case OpenMode::Create: disposition = CREATE_ALWAYS; break;
         case OpenMode::CreateKeep: disposition = OPEN_ALWAYS; break;
+        // The link itself is opened, and then refused.
+        case OpenMode::ReadWriteNoFollow: flags |= FILE_FLAG_OPEN_REPARSE_POINT; break;
         }
-        // Shared as POSIX files are: others may read, write, rename and
-        // delete a file while it is open.
-        DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-        HANDLE h = CreateFileW(WidenUtf8(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                               nullptr);
+        HANDLE h = CreateFileW(WidenUtf8(path).c_str(), access, Shared, nullptr, disposition, flags, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return LastError();
-        for (size_t i = 0; i < handles_.size(); i++) {
-            if (handles_[i] == INVALID_HANDLE_VALUE) {
-                handles_[i] = h;
-                return static_cast<int>(i);
-            }
+        if (mode == OpenMode::ReadWriteNoFollow && IdentityOf(h).kind == FileKind::Link) {
+            CloseHandle(h);
+            return -ELOOP;
         }
-        handles_.push_back(h);
-        return static_cast<int>(handles_.size() - 1);
+        return Adopt(h);
     }
 
     int64_t Read(int handle, void* buffer, int64_t count) override
@@ -150,9 +146,7 @@ public:
 
     bool SameFile(const std::string& a, const std::string& b) override
     {
-        BY_HANDLE_FILE_INFORMATION ia, ib;
-        return Identify(a, ia) && Identify(b, ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
-               ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+        return Identify(a, true).SameFileAs(Identify(b, true));
     }
 
     int Lock(int handle) override
@@ -170,7 +164,85 @@ public:
         return 0;
     }
 
+    FileIdentity Identify(const std::string& path, bool followLinks) override
+    {
+        // No access asked for: the attributes of any file can be read, and
+        // a directory opens with backup semantics.
+        DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+        HANDLE h = CreateFileW(WidenUtf8(path).c_str(), 0, Shared, nullptr, OPEN_EXISTING, flags, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return FileIdentity{};
+        FileIdentity id = IdentityOf(h);
+        CloseHandle(h);
+        return id;
+    }
+
+    FileIdentity IdentifyOpen(int handle) override
+    {
+        HANDLE h = Get(handle);
+        return h == INVALID_HANDLE_VALUE ? FileIdentity{} : IdentityOf(h);
+    }
+
+    // CREATE_NEW fails on any name that exists, a link's too. Windows files
+    // take the permissions of their directory; a read-only attribute would
+    // only keep the run from deleting its own working copy.
+    int CreateNew(const std::string& path, uint32_t) override
+    {
+        HANDLE h = CreateFileW(WidenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, Shared, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h == INVALID_HANDLE_VALUE ? LastError() : Adopt(h);
+    }
+
+    int Rename(const std::string& from, const std::string& to) override
+    {
+        return MoveFileExW(WidenUtf8(from).c_str(), WidenUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
+                                                                                                         : LastError();
+    }
+
 private:
+    // Shared as POSIX files are: others may read, write, rename and delete a
+    // file while it is open.
+    static constexpr DWORD Shared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+    // A new handle's number: the lowest free one.
+    int Adopt(HANDLE h)
+    {
+        for (size_t i = 0; i < handles_.size(); i++) {
+            if (handles_[i] == INVALID_HANDLE_VALUE) {
+                handles_[i] = h;
+                return static_cast<int>(i);
+            }
+        }
+        handles_.push_back(h);
+        return static_cast<int>(handles_.size() - 1);
+    }
+
+    // The volume and the file index tell files apart as device and inode
+    // do; a file is read-only or not.
+    static FileIdentity IdentityOf(HANDLE h)
+    {
+        FileIdentity id;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(h, &info)) {
+            // Consoles, pipes and devices have no file information.
+            if (GetFileType(h) != FILE_TYPE_DISK && GetFileType(h) != FILE_TYPE_UNKNOWN)
+                id.kind = FileKind::Other;
+            return id;
+        }
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                    GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+                    (tag.ReparseTag == IO_REPARSE_TAG_SYMLINK || tag.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT);
+        id.kind = link                                                  ? FileKind::Link
+                  : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory
+                  : GetFileType(h) == FILE_TYPE_DISK                    ? FileKind::Regular
+                                                                        : FileKind::Other;
+        id.device = info.dwVolumeSerialNumber;
+        id.inode = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+        id.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+        return id;
+    }
+
     // Reads (into a char buffer) or writes (from a const one) until count
     // bytes have moved or a call moves none (the end of the file): from the
     // file pointer when position is negative, else from that offset. The
@@ -250,17 +322,6 @@ private:
                 return false;
         }
         return true;
-    }
-
-    static bool Identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info)
-    {
-        HANDLE h = CreateFileW(WidenUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return false;
-        bool ok = GetFileInformationByHandle(h, &info) != 0;
-        CloseHandle(h);
-        return ok;
     }
 
     std::vector<HANDLE> handles_;
