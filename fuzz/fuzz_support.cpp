@@ -155,6 +155,7 @@ FuzzOptions ChooseOptions(uint8_t control)
         o.args.push_back("REPORT.TXT");
     o.split = std::strchr(group, 's') != nullptr;
     o.screen = (control & 0x20) != 0;
+    o.shortRangeCopies = (control & 0x40) != 0;
     return o;
 }
 
@@ -186,6 +187,8 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     // fills up long before the memory runs out.
     files.SetCapacity(int64_t{64} << 20);
     files.SetLogging(true);
+    if (options.shortRangeCopies)
+        files.SetSmallestRangeCopy(16);
     files.SetFile("SRC.WAD", source);
     files.SetFile(options.scriptName, Bytes(script.begin(), script.end()));
     // Files of an earlier run under names this one creates.

@@ -17,12 +17,15 @@ struct FuzzOptions {
     bool split = false;
     bool report = false;
     bool screen = false; // a terminal that shows the full-screen display
+    // A host that copies even short runs of bytes by the system.
+    bool shortRangeCopies = false;
     const char* scriptName = "DOOM.CS";
 };
 
 // The options a control byte chooses: one of a spread of option groups
 // ('-akm', '-1sb', '-k', none, '-s') by the low three bits, a report file by
-// 0x08, HERETIC by 0x10 and a terminal with the full-screen display by 0x20.
+// 0x08, HERETIC by 0x10, a terminal with the full-screen display by 0x20 and
+// a host that copies short runs of bytes by the system by 0x40.
 FuzzOptions ChooseOptions(uint8_t control);
 
 // The fault a control byte chooses: 0 none; otherwise the n-th file

@@ -87,7 +87,8 @@ int main(int argc, char** argv)
 
     // The first byte of a conversion seed chooses the options (low three
     // bits: '-akm', '-1sb', '-k', none, '-s'; 0x08 a report; 0x10 HERETIC;
-    // 0x20 the full-screen display), the second a failing file operation.
+    // 0x20 the full-screen display; 0x40 short runs copied by the system),
+    // the second a failing file operation.
     Bytes levels = SmallLevelsWad();
     WadBuilder mixed;
     mixed.Lump("DEHACKED", Text("Patch File for DeHackEd v3.0\n"));
@@ -104,6 +105,8 @@ int main(int argc, char** argv)
     Seed(convert, "empty", {0x03, 0}, WadBuilder().Build("IWAD"));
     Seed(convert, "levels-fault-read", {0x08, 0x07}, levels);
     Seed(convert, "levels-short-write", {0x0C, 0x80 | 0x2A}, levels);
+    Seed(convert, "mixed-range-copies-failing", {0x4B, 0x80 | 0x0D}, mixed.Build());
+    Seed(convert, "mixed-range-copies-refused", {0x43, 0x71}, mixed.Build());
     if (argc > 3 && std::filesystem::exists(argv[3])) {
         Bytes level = SmallestLevel(argv[3]);
         if (!level.empty()) {

@@ -5,6 +5,7 @@
 #include "convert/converters.h"
 #include "convert/extended_level.h"
 #include "convert/level_state.h"
+#include "convert/lump_kinds.h"
 #include "driver/report.h"
 #include "driver/settings.h"
 #include "wad/map_records.h"
@@ -24,6 +25,23 @@ int16_t MapNumberOf(const std::string& upperName)
     int x = StrToInt(upperName.substr(1, 1));
     int y = StrToInt(upperName.substr(3, 1));
     return static_cast<int16_t>((x - 1) * 9 + y);
+}
+
+// The lumps up to the next marker that the level's conversion reads (some
+// of them more than once): their bytes are read from the file once.
+static std::vector<int32_t> ReadLevelLumps(int32_t marker)
+{
+    std::vector<int32_t> entries;
+    for (int32_t i = marker + 1; i <= InputLumpCount(); i++) {
+        if (ClassifyLump(InputEntry(i).Name) == LumpKind::LevelMarker)
+            break;
+        std::string name = UpperStr(LumpNameToStr(InputEntry(i).Name));
+        for (const char* read :
+             {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS", "SSECTORS", "NODES", "SECTORS"})
+            if (name == read)
+                entries.push_back(i);
+    }
+    return entries;
 }
 
 void ConvertLevelMarker(int32_t i)
@@ -53,6 +71,7 @@ void ConvertLevelMarker(int32_t i)
         CreateOutputWad(splitSuffix);
 
     Level.MarkerEntry = i;
+    HoldLevelLumps(ReadLevelLumps(i));
     ResetExtendedLevel();
     Level.LevelOpen = true;
     Level.Behavior.clear();

@@ -47,6 +47,8 @@ enum class OpenMode {
     ReadWriteNoFollow,
 };
 
+constexpr int64_t DefaultSmallestRangeCopy = 64 * 1024;
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -109,6 +111,10 @@ public:
     {
         return -EOPNOTSUPP;
     }
+
+    // The shortest run of bytes worth a CopyRange of its own: below it the
+    // call costs more than passing the bytes through the caller's buffers.
+    virtual int64_t SmallestRangeCopy() { return DefaultSmallestRangeCopy; }
 
     // What `path` leads to; with followLinks false a symbolic link is
     // reported as a Link, not as what it points at.

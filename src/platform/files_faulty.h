@@ -69,6 +69,12 @@ public:
     int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override;
     int CloneFile(int from, int to) override;
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override;
+    // The inner file system's, unless a test sets its own (0: every run).
+    int64_t SmallestRangeCopy() override
+    {
+        return smallestRangeCopy_ >= 0 ? smallestRangeCopy_ : inner_.SmallestRangeCopy();
+    }
+    void SetSmallestRangeCopy(int64_t bytes) { smallestRangeCopy_ = bytes; }
     // Looking at a file never fails here; creating one (Create) and renaming
     // (Rename) can.
     FileIdentity Identify(const std::string& path, bool followLinks) override
@@ -104,4 +110,5 @@ private:
     std::map<int, std::string> paths_;
     // Handles whose next read or write fails after a short transfer.
     std::map<int, FileOp> poisoned_;
+    int64_t smallestRangeCopy_ = -1;
 };

@@ -44,6 +44,9 @@ public:
     // 0 (the default) is no limit.
     void SetCapacity(int64_t bytes) { capacity_ = bytes; }
     void SetLogging(bool on) { logging_ = on; }
+    // Lets a test have short runs of bytes copied by CopyRange too.
+    void SetSmallestRangeCopy(int64_t bytes) { smallestRangeCopy_ = bytes; }
+    int64_t SmallestRangeCopy() override { return smallestRangeCopy_; }
     const std::vector<WriteRecord>& Writes() const { return writes_; }
     const std::vector<ReadRecord>& Reads() const { return reads_; }
     // Renames while logging is on: old name and new name.
@@ -116,6 +119,7 @@ private:
     std::vector<OpenFile> handles_;
     int64_t opens_ = 0;
     uint64_t inodes_ = 0;
+    int64_t smallestRangeCopy_ = DefaultSmallestRangeCopy;
     int64_t capacity_ = 0;
     bool logging_ = false;
     std::vector<WriteRecord> writes_;

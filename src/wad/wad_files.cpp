@@ -271,40 +271,98 @@ void DeleteWorkingCopy()
 // ---------------------------------------------------------------------------
 // Input
 
+constexpr int64_t InputWindowSize = 256 * 1024;
+
 void OpenInputWad()
 {
     // A run has the working copy open since it made it; the level tests
     // open a copy they wrote themselves.
     if (!Wad.InputFile.IsOpen())
         Wad.InputFile = OpenChecked(WorkingCopyName, OpenMode::ReadWrite);
-    Wad.InputWindow.clear();
     Wad.InputWindowStart = 0;
+    Wad.InputWindowLength = 0;
+    Wad.LevelStart = Wad.LevelEnd = 0;
+    Wad.WindowChangedStart = Wad.WindowChangedEnd = 0;
     Wad.InputDirectory = ReadDirectory(Wad.InputFile, Wad.InputHeader, true);
+
+    int64_t longRun = CurrentHost().files->SmallestRangeCopy();
+    Wad.LongLumpStarts.clear();
+    for (const DirEntry& e : Wad.InputDirectory)
+        if (e.Size >= longRun)
+            Wad.LongLumpStarts.push_back(e.FilePos);
+    std::sort(Wad.LongLumpStarts.begin(), Wad.LongLumpStarts.end());
+}
+
+// Writes the bytes changed in the window over the working copy, before
+// anything reads the file itself.
+static void WriteBackWindow()
+{
+    if (Wad.WindowChangedEnd <= Wad.WindowChangedStart)
+        return;
+    WriteAtChecked(Wad.InputFile, Wad.InputWindow.data() + (Wad.WindowChangedStart - Wad.InputWindowStart),
+                   Wad.WindowChangedEnd - Wad.WindowChangedStart, Wad.WindowChangedStart);
+    Wad.WindowChangedStart = Wad.WindowChangedEnd = 0;
 }
 
 void CloseInputWad()
 {
+    WriteBackWindow();
     CloseChecked(Wad.InputFile);
 }
 
-constexpr int64_t InputWindowSize = 256 * 1024;
+void HoldLevelLumps(const std::vector<int32_t>& entries)
+{
+    Wad.LevelStart = Wad.LevelEnd = 0;
+    int64_t start = INT64_MAX, end = 0, total = 0;
+    for (int32_t i : entries) {
+        const DirEntry& e = InputEntry(i);
+        start = std::min<int64_t>(start, e.FilePos);
+        end = std::max<int64_t>(end, int64_t{e.FilePos} + e.Size);
+        total += e.Size;
+    }
+    // Lumps strewn over the file are read one by one, as other lumps are.
+    constexpr int64_t LargestLevel = 64 << 20;
+    if (end > start && end - start <= LargestLevel && end - start <= 2 * total + InputWindowSize) {
+        Wad.LevelStart = start;
+        Wad.LevelEnd = end;
+    }
+}
+
+static bool InLevel(int64_t position, int64_t count)
+{
+    return position >= Wad.LevelStart && position + count <= Wad.LevelEnd;
+}
 
 // The working copy's bytes [position, position + count), count at most
-// InputWindowSize, from the window; refilled from position on when they are
-// not all in it.
+// InputWindowSize unless they lie within the level's, from the window. When
+// they are not all in it, the window is filled with the level's bytes, or
+// else from position on: a fill that stops before the next long lump,
+// which the system copies without its bytes passing through here.
 static const uint8_t* InputBytes(int64_t position, int64_t count)
 {
     int64_t offset = position - Wad.InputWindowStart;
     if (count == 0)
         return Wad.InputWindow.data();
-    if (offset < 0 || offset + count > static_cast<int64_t>(Wad.InputWindow.size())) {
-        Wad.InputWindow.resize(InputWindowSize);
-        Wad.InputWindowStart = position;
-        int64_t filled = ReadAtChecked(Wad.InputFile, Wad.InputWindow.data(), InputWindowSize, position);
-        Wad.InputWindow.resize(static_cast<size_t>(filled));
-        if (filled < count)
+    if (offset < 0 || offset + count > Wad.InputWindowLength) {
+        WriteBackWindow();
+        int64_t start = position;
+        int64_t length = InputWindowSize;
+        if (InLevel(position, count)) {
+            start = Wad.LevelStart;
+            length = Wad.LevelEnd - Wad.LevelStart;
+        } else if (Wad.KernelCopies) {
+            auto next = std::lower_bound(Wad.LongLumpStarts.begin(), Wad.LongLumpStarts.end(), position + count);
+            if (next != Wad.LongLumpStarts.end() && *next - position < length)
+                length = *next - position;
+        }
+        // The window only grows: the same memory serves every level.
+        if (static_cast<int64_t>(Wad.InputWindow.size()) < std::max(length, InputWindowSize))
+            Wad.InputWindow.resize(static_cast<size_t>(std::max(length, InputWindowSize)));
+        Wad.InputWindowStart = start;
+        Wad.InputWindowLength = ReadAtChecked(Wad.InputFile, Wad.InputWindow.data(), length, start);
+        offset = position - start;
+        if (Wad.InputWindowLength < offset + count)
             FailFileOperation("read", Wad.InputFile.path, EIO);
-        offset = 0;
     }
     return Wad.InputWindow.data() + offset;
 }
@@ -312,21 +370,40 @@ static const uint8_t* InputBytes(int64_t position, int64_t count)
 std::vector<uint8_t> ReadInputLump(int32_t i)
 {
     const DirEntry& e = InputEntry(i);
-    if (e.Size <= InputWindowSize) {
+    if (e.Size <= InputWindowSize || InLevel(e.FilePos, e.Size)) {
         const uint8_t* bytes = InputBytes(e.FilePos, e.Size);
         return std::vector<uint8_t>(bytes, bytes + e.Size);
     }
+    WriteBackWindow();
     std::vector<uint8_t> data(static_cast<size_t>(e.Size));
     ReadExactAtChecked(Wad.InputFile, data.data(), e.Size, e.FilePos);
     return data;
 }
 
+static void WriteCopyRun();
+
 void WriteInputBytes(int64_t position, const void* data, int64_t count)
 {
+    // A copy run waiting to be written holds the bytes as they were.
+    if (Wad.CopyRunLength > 0 && position < Wad.CopyRunStart + Wad.CopyRunLength &&
+        position + count > Wad.CopyRunStart)
+        WriteCopyRun();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int64_t windowEnd = Wad.InputWindowStart + Wad.InputWindowLength;
+    if (count > 0 && position >= Wad.InputWindowStart && position + count <= windowEnd) {
+        // Into the window alone; the file gets it when the window moves on.
+        std::copy(bytes, bytes + count, Wad.InputWindow.begin() + (position - Wad.InputWindowStart));
+        if (Wad.WindowChangedEnd <= Wad.WindowChangedStart) {
+            Wad.WindowChangedStart = position;
+            Wad.WindowChangedEnd = position + count;
+        } else {
+            Wad.WindowChangedStart = std::min(Wad.WindowChangedStart, position);
+            Wad.WindowChangedEnd = std::max(Wad.WindowChangedEnd, position + count);
+        }
+        return;
+    }
     WriteAtChecked(Wad.InputFile, data, count, position);
     // The window keeps showing the file as it now is.
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    int64_t windowEnd = Wad.InputWindowStart + static_cast<int64_t>(Wad.InputWindow.size());
     for (int64_t p = std::max(position, Wad.InputWindowStart); p < std::min(position + count, windowEnd); p++)
         Wad.InputWindow[static_cast<size_t>(p - Wad.InputWindowStart)] = bytes[p - position];
 }
@@ -343,10 +420,12 @@ void CreateOutputWad(const std::string& suffix)
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();
     Wad.OutputPending.clear();
+    Wad.CopyRunLength = 0;
     uint8_t header[WadHeaderSize];
     WriteWadHeader(Wad.OutputHeader, header);
-    WriteChecked(Wad.OutputFile, header, WadHeaderSize);
+    WriteAtChecked(Wad.OutputFile, header, WadHeaderSize, 0);
     Wad.OutputEnd = WadHeaderSize;
+    Wad.OutputWritten = WadHeaderSize;
 
     if (Settings.StartAtMap01)
         Level.LevelNumber = 1;
@@ -398,17 +477,24 @@ void CloseOutputEntry(int32_t bytesWritten)
 
 constexpr size_t OutputPendingSize = 256 * 1024;
 
-void WriteOutput(const void* data, int64_t count)
+static void WritePending()
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    // The directory's own bytes may end past 2 GiB; it starts before.
-    if (Wad.OutputEnd + count > INT32_MAX && !Wad.WritingDirectory)
-        OutputTooLarge();
-    Wad.OutputEnd += count;
+    if (Wad.OutputPending.empty())
+        return;
+    int64_t count = static_cast<int64_t>(Wad.OutputPending.size());
+    WriteAtChecked(Wad.OutputFile, Wad.OutputPending.data(), count, Wad.OutputWritten);
+    Wad.OutputWritten += count;
+    Wad.OutputPending.clear();
+}
+
+// Adds bytes already counted in OutputEnd behind everything written.
+static void Gather(const uint8_t* bytes, int64_t count)
+{
     if (Wad.OutputPending.size() + static_cast<size_t>(count) > OutputPendingSize) {
-        FlushOutput();
+        WritePending();
         if (static_cast<size_t>(count) >= OutputPendingSize) {
-            WriteChecked(Wad.OutputFile, bytes, count);
+            WriteAtChecked(Wad.OutputFile, bytes, count, Wad.OutputWritten);
+            Wad.OutputWritten += count;
             return;
         }
     }
@@ -417,12 +503,56 @@ void WriteOutput(const void* data, int64_t count)
     Wad.OutputPending.insert(Wad.OutputPending.end(), bytes, bytes + count);
 }
 
+// Writes the copy run: by the system when it is long enough and the host
+// can, and through the read window from wherever that stopped (a host that
+// cannot copy, or copied only part).
+static void WriteCopyRun()
+{
+    int64_t position = Wad.CopyRunStart;
+    int64_t remaining = Wad.CopyRunLength;
+    Wad.CopyRunLength = 0;
+    if (Wad.KernelCopies && remaining >= CurrentHost().files->SmallestRangeCopy()) {
+        WritePending();
+        WriteBackWindow();
+        int64_t copied = CopyRangeChecked(Wad.InputFile, position, Wad.OutputFile, Wad.OutputWritten, remaining);
+        Wad.OutputWritten += copied;
+        position += copied;
+        remaining -= copied;
+        if (remaining > 0)
+            Wad.KernelCopies = false;
+    }
+    // In pieces of at most the window's size: memory stays the same
+    // whatever the lump's size.
+    while (remaining > 0) {
+        int64_t chunk = std::min(remaining, InputWindowSize);
+        Gather(InputBytes(position, chunk), chunk);
+        position += chunk;
+        remaining -= chunk;
+    }
+}
+
+// Counts `count` more bytes appended to the output; none may lie past
+// 2 GiB but the directory's own (which starts before).
+static void AddToOutputEnd(int64_t count)
+{
+    if (Wad.OutputEnd + count > INT32_MAX && !Wad.WritingDirectory)
+        OutputTooLarge();
+    Wad.OutputEnd += count;
+}
+
+void WriteOutput(const void* data, int64_t count)
+{
+    AddToOutputEnd(count);
+    if (Wad.CopyRunLength > 0)
+        WriteCopyRun();
+    Gather(static_cast<const uint8_t*>(data), count);
+}
+
 void FlushOutput()
 {
-    if (Wad.OutputPending.empty())
-        return;
-    WriteChecked(Wad.OutputFile, Wad.OutputPending.data(), static_cast<int64_t>(Wad.OutputPending.size()));
-    Wad.OutputPending.clear();
+    if (Wad.CopyRunLength > 0)
+        WriteCopyRun();
+    WritePending();
 }
 
 void CopyLump(int32_t i)
@@ -432,14 +562,12 @@ void CopyLump(int32_t i)
     CloseOutputEntry(in.Size);
     ShowProgress("Copying Lump \"" + LumpNameToStr(in.Name) + "\"");
 
-    // Through the read window in pieces of at most its size: memory stays
-    // the same whatever the lump's size.
-    int64_t position = in.FilePos;
-    int64_t remaining = in.Size;
-    while (remaining > 0) {
-        int64_t chunk = std::min(remaining, InputWindowSize);
-        WriteOutput(InputBytes(position, chunk), chunk);
-        position += chunk;
-        remaining -= chunk;
-    }
+    AddToOutputEnd(in.Size);
+    // Lumps that follow one another in the working copy are written as one
+    // run; the run is written when something else is appended.
+    if (Wad.CopyRunLength > 0 && in.FilePos != Wad.CopyRunStart + Wad.CopyRunLength)
+        WriteCopyRun();
+    if (Wad.CopyRunLength == 0)
+        Wad.CopyRunStart = in.FilePos;
+    Wad.CopyRunLength += in.Size;
 }

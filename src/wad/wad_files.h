@@ -53,10 +53,36 @@ struct WadState {
     // hundred system calls instead of tens of thousands.
     std::vector<uint8_t> InputWindow;
     int64_t InputWindowStart = 0;
+    int64_t InputWindowLength = 0; // bytes of InputWindow that hold the file's
+    // The bytes of the level being converted, [LevelStart, LevelEnd) of the
+    // working copy: read into the window in one piece when any of them is
+    // needed, and kept there while the level's lumps are read again and
+    // again. Bytes written over the working copy within the window,
+    // [WindowChangedStart, WindowChangedEnd), go to the file when the
+    // window is filled anew.
+    int64_t LevelStart = 0;
+    int64_t LevelEnd = 0;
+    int64_t WindowChangedStart = 0;
+    int64_t WindowChangedEnd = 0;
+    // Where the working copy's lumps long enough for a copy by the system
+    // start, in ascending order: a window fill stops before the next one.
+    std::vector<int64_t> LongLumpStarts;
     std::vector<uint8_t> OutputPending;
     // Bytes appended to the output so far, its header included: a WAD
     // addresses its lumps and directory with 32-bit signed offsets.
     int64_t OutputEnd = 0;
+    // Bytes of the output file written so far; the output is written by
+    // position, and what lies between here and OutputEnd waits in
+    // OutputPending or in the copy run.
+    int64_t OutputWritten = 0;
+    // Unchanged lumps that follow one another in the working copy, appended
+    // but not yet written: one run, which the system copies when it is long
+    // enough (the host's SmallestRangeCopy), else it goes through the window
+    // and OutputPending. KernelCopies turns false once the host could not
+    // make one.
+    int64_t CopyRunStart = 0;
+    int64_t CopyRunLength = 0;
+    bool KernelCopies = true;
     bool WritingDirectory = false;
 };
 
@@ -81,6 +107,9 @@ void DeleteWorkingCopy();
 // Reads the working copy's header and directory.
 void OpenInputWad();
 void CloseInputWad();
+// The input entries of one level that its conversion reads: their bytes
+// are read together and held until the next level's.
+void HoldLevelLumps(const std::vector<int32_t>& entries);
 // The whole data of input entry i.
 std::vector<uint8_t> ReadInputLump(int32_t i);
 // Writes bytes over the working copy at a position; later reads see them.
@@ -94,7 +123,8 @@ void CloseOutputEntry(int32_t bytesWritten);
 // Appends bytes at the output's current position (gathered in memory and
 // written in large pieces).
 void WriteOutput(const void* data, int64_t count);
-// Writes out what WriteOutput has gathered; the output file's position is
-// then OutputOffset. Needed before the file itself is read or sought.
+// Writes out what WriteOutput and CopyLump have gathered: the output file
+// then holds OutputOffset bytes. Needed before the file itself is read.
 void FlushOutput();
+// Appends input entry i unchanged, as a lump of the same name.
 void CopyLump(int32_t i);

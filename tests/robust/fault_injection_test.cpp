@@ -85,6 +85,9 @@ protected:
         std::string script = SmallConversionScript();
         WriteFileBytes("DOOM.CS", Bytes(script.begin(), script.end()));
 
+        // Short runs of unchanged lumps are copied by the system too, so
+        // that the sweep fails those copies as well.
+        faulty_.SetSmallestRangeCopy(64);
         // A clean run first: what a complete conversion leaves, and how many
         // operations of each kind it makes.
         clean_ = Run(Fault{});
