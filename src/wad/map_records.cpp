@@ -4,7 +4,7 @@
 #include "wad/wad_files.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
 
 static void GetName(const uint8_t* p, LumpName& name)
 {
@@ -162,15 +162,29 @@ void WriteMapVertex(const MapVertex& r, uint8_t* p)
 // Record access
 
 // Lumps held in memory, by directory index. Only the handful of lumps of the
-// level being converted are ever held.
-static std::map<int32_t, std::vector<uint8_t>> HeldLumps;
+// level being converted are ever held; their buffers stay for the next
+// level's (a slot with lump 0 is free).
+struct HeldSlot {
+    int32_t lump = 0;
+    std::vector<uint8_t> bytes;
+};
+// A deque: a slot added never moves the others, whose bytes callers hold.
+static std::deque<HeldSlot> HeldLumps;
 
 static std::vector<uint8_t>& HeldLump(int32_t lump)
 {
-    auto it = HeldLumps.find(lump);
-    if (it != HeldLumps.end())
-        return it->second;
-    return HeldLumps.emplace(lump, ReadInputLump(lump)).first->second;
+    HeldSlot* free = nullptr;
+    for (HeldSlot& slot : HeldLumps) {
+        if (slot.lump == lump)
+            return slot.bytes;
+        if (slot.lump == 0 && free == nullptr)
+            free = &slot;
+    }
+    if (free == nullptr)
+        free = &HeldLumps.emplace_back();
+    free->lump = lump;
+    ReadInputLumpInto(lump, free->bytes);
+    return free->bytes;
 }
 
 std::vector<uint8_t> HeldLumpBytes(int32_t lump)
@@ -182,7 +196,8 @@ std::vector<uint8_t> HeldLumpBytes(int32_t lump)
 
 void ForgetHeldLumps()
 {
-    HeldLumps.clear();
+    for (HeldSlot& slot : HeldLumps)
+        slot.lump = 0;
 }
 
 int32_t RecordCount(int32_t lump, int recordSize)

@@ -293,9 +293,7 @@ void OpenInputWad()
     std::sort(Wad.LongLumpStarts.begin(), Wad.LongLumpStarts.end());
 }
 
-// Writes the bytes changed in the window over the working copy, before
-// anything reads the file itself.
-static void WriteBackWindow()
+void WriteBackWindow()
 {
     if (Wad.WindowChangedEnd <= Wad.WindowChangedStart)
         return;
@@ -367,16 +365,23 @@ static const uint8_t* InputBytes(int64_t position, int64_t count)
     return Wad.InputWindow.data() + offset;
 }
 
-std::vector<uint8_t> ReadInputLump(int32_t i)
+void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into)
 {
     const DirEntry& e = InputEntry(i);
     if (e.Size <= InputWindowSize || InLevel(e.FilePos, e.Size)) {
         const uint8_t* bytes = InputBytes(e.FilePos, e.Size);
-        return std::vector<uint8_t>(bytes, bytes + e.Size);
+        into.assign(bytes, bytes + e.Size);
+        return;
     }
     WriteBackWindow();
-    std::vector<uint8_t> data(static_cast<size_t>(e.Size));
-    ReadExactAtChecked(Wad.InputFile, data.data(), e.Size, e.FilePos);
+    into.resize(static_cast<size_t>(e.Size));
+    ReadExactAtChecked(Wad.InputFile, into.data(), e.Size, e.FilePos);
+}
+
+std::vector<uint8_t> ReadInputLump(int32_t i)
+{
+    std::vector<uint8_t> data;
+    ReadInputLumpInto(i, data);
     return data;
 }
 

@@ -112,8 +112,15 @@ void CloseInputWad();
 void HoldLevelLumps(const std::vector<int32_t>& entries);
 // The whole data of input entry i.
 std::vector<uint8_t> ReadInputLump(int32_t i);
+// The same into a buffer of the caller's, which keeps its memory.
+void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into);
 // Writes bytes over the working copy at a position; later reads see them.
+// Bytes within the window go to the file when the window moves on, the
+// input is closed, or WriteBackWindow is called.
 void WriteInputBytes(int64_t position, const void* data, int64_t count);
+// Writes the bytes changed in the window over the working copy; done
+// before anything reads the file itself.
+void WriteBackWindow();
 
 // Creates TargetMask + suffix + ".WAD" (suffix "" without split mode).
 void CreateOutputWad(const std::string& suffix);

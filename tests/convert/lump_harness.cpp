@@ -42,5 +42,6 @@ ParsedWad LumpHarness::Finish()
 
 ParsedWad LumpHarness::WorkingCopy() const
 {
+    WriteBackWindow();
     return ParseWad(ReadFileBytes(WorkingCopyName));
 }
