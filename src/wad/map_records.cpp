@@ -225,7 +225,7 @@ bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buff
     int64_t offset = static_cast<int64_t>(k) * recordSize;
     std::copy(buffer, buffer + recordSize, data.begin() + offset);
 
-    WriteInputBytes(InputEntry(lump).FilePos + offset, buffer, recordSize);
+    WriteInputBytes(lump, InputEntry(lump).FilePos + offset, buffer, recordSize);
     return true;
 }
 

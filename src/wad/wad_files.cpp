@@ -387,7 +387,7 @@ std::vector<uint8_t> ReadInputLump(int32_t i)
 
 static void WriteCopyRun();
 
-void WriteInputBytes(int64_t position, const void* data, int64_t count)
+void WriteInputBytes(int32_t lump, int64_t position, const void* data, int64_t count)
 {
     // A copy run waiting to be written holds the bytes as they were.
     if (Wad.CopyRunLength > 0 && position < Wad.CopyRunStart + Wad.CopyRunLength &&
@@ -398,6 +398,11 @@ void WriteInputBytes(int64_t position, const void* data, int64_t count)
     if (count > 0 && position >= Wad.InputWindowStart && position + count <= windowEnd) {
         // Into the window alone; the file gets it when the window moves on.
         std::copy(bytes, bytes + count, Wad.InputWindow.begin() + (position - Wad.InputWindowStart));
+        // One lump's changes at a time: what goes back to the file lies
+        // within that lump.
+        if (lump != Wad.WindowChangedLump)
+            WriteBackWindow();
+        Wad.WindowChangedLump = lump;
         if (Wad.WindowChangedEnd <= Wad.WindowChangedStart) {
             Wad.WindowChangedStart = position;
             Wad.WindowChangedEnd = position + count;

@@ -64,6 +64,7 @@ struct WadState {
     int64_t LevelEnd = 0;
     int64_t WindowChangedStart = 0;
     int64_t WindowChangedEnd = 0;
+    int32_t WindowChangedLump = 0;
     // Where the working copy's lumps long enough for a copy by the system
     // start, in ascending order: a window fill stops before the next one.
     std::vector<int64_t> LongLumpStarts;
@@ -114,10 +115,11 @@ void HoldLevelLumps(const std::vector<int32_t>& entries);
 std::vector<uint8_t> ReadInputLump(int32_t i);
 // The same into a buffer of the caller's, which keeps its memory.
 void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into);
-// Writes bytes over the working copy at a position; later reads see them.
+// Writes bytes over the working copy at a position within input entry
+// `lump`; later reads see them.
 // Bytes within the window go to the file when the window moves on, the
 // input is closed, or WriteBackWindow is called.
-void WriteInputBytes(int64_t position, const void* data, int64_t count);
+void WriteInputBytes(int32_t lump, int64_t position, const void* data, int64_t count);
 // Writes the bytes changed in the window over the working copy; done
 // before anything reads the file itself.
 void WriteBackWindow();

@@ -57,8 +57,8 @@ TEST(WadWindow, WritesIntoTheWorkingCopyAreSeenByLaterReads)
 
     EXPECT_EQ(ReadInputLump(1), a);
     uint8_t nines[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-    WriteInputBytes(12 + 10, nines, 4);
-    WriteInputBytes(12 + Window - 4, nines, 8);
+    WriteInputBytes(1, 12 + 10, nines, 4);
+    WriteInputBytes(2, 12 + Window - 4, nines, 8);
     std::fill(a.begin() + 10, a.begin() + 14, 9);
     std::fill(b.end() - 2, b.end(), 9);
     std::fill(c.begin(), c.begin() + 6, 9);
