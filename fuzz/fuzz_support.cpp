@@ -229,8 +229,15 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     bool refusedCopy = KernelCopyUnsupported(-fault.error);
     if (faulty.ErrorReturned() && !refusedCopy && !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
         std::string reason = std::string(": ") + std::strerror(fault.error) + "\n";
+        // A temporary file is named by the file it stands for: the user
+        // knows OUT.WAD, not OUT.WAD.quillmap-XXXXXX. A failed rename names
+        // both.
+        std::string named = faulty.FiredPath();
+        size_t temporary = named.find(".quillmap-");
+        if (temporary != std::string::npos && named.find(" to ") == std::string::npos)
+            named.resize(temporary);
         if (code != fault.error || !OneLine(errors) || !StartsWith(errors, "QUILLMAP: cannot ") ||
-            !EndsWith(errors, reason) || errors.find(" " + faulty.FiredPath() + ": ") == std::string::npos)
+            !EndsWith(errors, reason) || errors.find(" " + named + ": ") == std::string::npos)
             Broken(c, "a failed file operation did not end the run with its error number and one line naming it");
     } else if (code == 1) {
         if (!damagedExit)
