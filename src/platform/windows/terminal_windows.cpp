@@ -69,8 +69,29 @@ void WriteBytes(HANDLE h, const char* data, size_t size)
     }
 }
 
-// Plain text (code page 437 bytes) to a console as the glyphs a PC shows,
-// whatever the console's own code page; to a file or a pipe as it is.
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is
+// none.
+size_t Utf8Length(std::string_view text, size_t i)
+{
+    auto at = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    uint8_t lead = at(i);
+    size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size())
+        return 0;
+    for (size_t k = 1; k < n; k++)
+        if ((at(i + k) & 0xC0) != 0x80)
+            return 0;
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if ((lead == 0xE0 && at(i + 1) < 0xA0) || (lead == 0xED && at(i + 1) >= 0xA0) ||
+        (lead == 0xF0 && at(i + 1) < 0x90) || (lead == 0xF4 && at(i + 1) >= 0x90))
+        return 0;
+    return n;
+}
+
+// Plain text to a console: the file names in it are UTF-8, as the program
+// has them; any other byte is a code page 437 character and shows as the
+// glyph a PC shows for it, whatever the console's own code page. To a file
+// or a pipe the bytes go as they are.
 void WriteText(HANDLE h, std::string_view text)
 {
     if (!IsConsole(h)) {
@@ -79,9 +100,14 @@ void WriteText(HANDLE h, std::string_view text)
     }
     std::wstring wide;
     wide.reserve(text.size());
-    for (char c : text) {
-        auto byte = static_cast<uint8_t>(c);
-        wide.push_back(byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(Cp437ToUnicode(byte)));
+    for (size_t i = 0; i < text.size();) {
+        auto byte = static_cast<uint8_t>(text[i]);
+        size_t n = byte < 0x80 ? 1 : Utf8Length(text, i);
+        if (n > 1)
+            wide += WidenUtf8(text.substr(i, n));
+        else
+            wide.push_back(byte < 0x80 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(Cp437ToUnicode(byte)));
+        i += n > 0 ? n : 1;
     }
     WriteWide(h, wide);
 }
