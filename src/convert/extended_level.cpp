@@ -362,7 +362,13 @@ int32_t MarkerOrdinal(const std::string& upperName)
 
 std::string EpisodeMap(int episode, int map)
 {
-    return "E" + IntToStr(episode) + "M" + IntToStr(map);
+    // Built by appending: GCC 12 warns (-Wrestrict, wrongly) about a
+    // literal joined to a string in a Release build.
+    std::string name = "E";
+    name += IntToStr(episode);
+    name += 'M';
+    name += IntToStr(map);
+    return name;
 }
 
 } // namespace
