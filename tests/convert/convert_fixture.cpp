@@ -61,3 +61,12 @@ Room SquareRoom(int16_t sector)
     r.sidedefs = SidedefsLump({Side(sector), Side(sector), Side(sector), Side(sector)});
     return r;
 }
+
+std::vector<std::string> ReportLinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}

@@ -31,3 +31,6 @@ struct Room {
     Bytes linedefs, sidedefs, vertexes;
 };
 Room SquareRoom(int16_t sector = 0);
+
+// The lines of a report's text, without their CR LF endings.
+std::vector<std::string> ReportLinesOf(const std::string& text);

@@ -170,15 +170,6 @@ std::ostream& operator<<(std::ostream& os, const Expected& e)
     return os << ") flags 0x" << std::hex << e.flags << std::dec;
 }
 
-std::vector<std::string> ReportLinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 std::vector<std::string> Problems(const std::string& prefix)
 {
     std::vector<std::string> found;

@@ -163,15 +163,6 @@ TEST(MegaPieces, TheNineHundredNinetyNinthDrawCounts)
     }
 }
 
-std::vector<std::string> ReportLinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 std::vector<std::string> PieceProblems(int first, int last)
 {
     std::vector<std::string> lines;
