@@ -132,6 +132,13 @@ void ShowProgress(const std::string& text)
     PresentScreen();
 }
 
+void ShowLumpProgress(std::string_view verb, const LumpName& name)
+{
+    if (!Screen.DisplayShown)
+        return;
+    ShowProgress(std::string(verb) + " Lump \"" + LumpNameToStr(name) + "\"");
+}
+
 void LogProblem(const std::string& text)
 {
     Status.LevelProblems++;

@@ -1,6 +1,7 @@
 // The status display: file names, option ticks, progress bar, problem list.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ void DrawStatusScreen();
 // Centres the text on the status line and draws the progress bar for the
 // entry being handled.
 void ShowProgress(const std::string& text);
+// ShowProgress of `verb Lump "NAME"`; nothing at all, not even the text,
+// while the display is not shown (redirected output, thousands of lumps).
+void ShowLumpProgress(std::string_view verb, const std::array<uint8_t, 8>& name);
 // Counts a problem spot and lists it in the problem box.
 void LogProblem(const std::string& text);
 // Shows the total and the completion message, waits for a key and gives the

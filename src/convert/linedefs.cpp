@@ -238,7 +238,7 @@ void ConvertLinedefs(int32_t i)
     OpenOutputEntry(entry.Name);
     // Line numbers are 32-bit: large levels have more than 32767 lines.
     int32_t n = entry.Size / DoomLinedefSize;
-    ShowProgress("Converting Lump \"" + LumpNameToStr(entry.Name) + "\"");
+    ShowLumpProgress("Converting", entry.Name);
 
     Pass = LinedefPass{};
     Pass.SidedefsLump = LevelLump(i, 1, "SIDEDEFS");

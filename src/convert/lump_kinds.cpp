@@ -1,8 +1,23 @@
 #include "convert/lump_kinds.h"
 
+#include <string_view>
+
+// The name as compared: the bytes up to the first zero, upper case (a to
+// z only), in `buffer`.
+static std::string_view UpperName(const LumpName& name, char (&buffer)[8])
+{
+    size_t n = 0;
+    for (; n < name.size() && name[n] != 0; n++) {
+        uint8_t c = name[n];
+        buffer[n] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return std::string_view(buffer, n);
+}
+
 LumpKind ClassifyLump(const LumpName& name)
 {
-    std::string s = UpperStr(LumpNameToStr(name));
+    char buffer[8];
+    std::string_view s = UpperName(name, buffer);
     // Only a level name is a marker: ExMy, and MAP followed by digits.
     // MAPINFO, EAMPLE and the like are ordinary lumps.
     auto digits = [&](size_t from, size_t to) {
@@ -13,7 +28,7 @@ LumpKind ClassifyLump(const LumpName& name)
     };
     if (s.size() == 4 && s[0] == 'E' && s[2] == 'M' && digits(1, 2) && digits(3, 4))
         return LumpKind::LevelMarker;
-    if (s.size() > 3 && s.compare(0, 3, "MAP") == 0 && digits(3, s.size()))
+    if (s.size() > 3 && s.substr(0, 3) == "MAP" && digits(3, s.size()))
         return LumpKind::LevelMarker;
     if (s == "THINGS")
         return LumpKind::ThingsLump;
@@ -37,7 +52,8 @@ std::string ForeignLevelProblem(const std::vector<DirEntry>& directory)
         for (size_t k = i + 1; k < directory.size(); k++) {
             if (ClassifyLump(directory[k].Name) == LumpKind::LevelMarker)
                 break;
-            std::string s = UpperStr(LumpNameToStr(directory[k].Name));
+            char buffer[8];
+            std::string_view s = UpperName(directory[k].Name, buffer);
             if (s == "TEXTMAP")
                 return level + " is already a UDMF level (it has a TEXTMAP lump)";
             if (s == "BEHAVIOR")

@@ -8,7 +8,7 @@ bool SkipLumpWithoutOutput(int32_t i)
 {
     // With '-l' a lump outside a level is left out as asked: no problem.
     if (Settings.LevelsOnly && !Level.LevelOpen) {
-        ShowProgress("Skipping Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+        ShowLumpProgress("Skipping", InputEntry(i).Name);
         return true;
     }
     // In split mode a lump outside a level (before the first marker or after
@@ -16,7 +16,7 @@ bool SkipLumpWithoutOutput(int32_t i)
     // closed file, and the user sees that it was left out.
     if (OutputIsOpen())
         return false;
-    ShowProgress("Skipping Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+    ShowLumpProgress("Skipping", InputEntry(i).Name);
     LogProblem("** Lump outside a level not saved: " + LumpNameToStr(InputEntry(i).Name));
     return true;
 }

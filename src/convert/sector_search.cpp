@@ -62,23 +62,29 @@ void IndexSectorSearchLevel(SectorSearchLevel& level)
                 add(--right);
         }
     }
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-        if (a.node != b.node)
-            return a.node < b.node;
-        if (a.line.XMin != b.line.XMin)
-            return a.line.XMin < b.line.XMin;
-        return a.line.Line < b.line.Line;
-    });
-
+    // Grouped by node with a count per node (nodes are few, lines many),
+    // each group then ordered by where its crossings start; a group's lines
+    // arrive in line order, which breaks the ties.
     const int32_t nodes = 2 * BandCount;
     level.NodeStart.assign(static_cast<size_t>(nodes) + 1, 0);
-    level.NodeLines.resize(listed.size());
-    for (size_t j = 0; j < listed.size(); j++) {
-        level.NodeStart[static_cast<size_t>(listed[j].node) + 1]++;
-        level.NodeLines[j] = listed[j].line;
-    }
+    for (const Listed& l : listed)
+        level.NodeStart[static_cast<size_t>(l.node) + 1]++;
     for (int32_t k = 0; k < nodes; k++)
         level.NodeStart[static_cast<size_t>(k) + 1] += level.NodeStart[static_cast<size_t>(k)];
+    level.NodeLines.resize(listed.size());
+    {
+        std::vector<int32_t> next(level.NodeStart.begin(), level.NodeStart.end() - 1);
+        for (const Listed& l : listed)
+            level.NodeLines[static_cast<size_t>(next[static_cast<size_t>(l.node)]++)] = l.line;
+    }
+    for (int32_t k = 1; k < nodes; k++) {
+        auto first = level.NodeLines.begin() + level.NodeStart[static_cast<size_t>(k)];
+        auto last = level.NodeLines.begin() + level.NodeStart[static_cast<size_t>(k) + 1];
+        if (last - first > 1)
+            std::stable_sort(first, last, [](const SectorSearchLevel::NodeLine& a, const SectorSearchLevel::NodeLine& b) {
+                return a.XMin < b.XMin;
+            });
+    }
 
     level.ReachStart.assign(static_cast<size_t>(nodes), 0);
     level.ReachSize.assign(static_cast<size_t>(nodes), 0);

@@ -82,7 +82,7 @@ void ConvertSectors(int32_t i)
     if (SkipLumpWithoutOutput(i))
         return;
     OpenOutputEntry(InputEntry(i).Name);
-    ShowProgress("Converting Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+    ShowLumpProgress("Converting", InputEntry(i).Name);
 
     // Read from the working copy, where this level's linedefs may already
     // have written new sector tags for manual doors.

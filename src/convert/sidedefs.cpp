@@ -14,7 +14,7 @@ void ConvertSidedefs(int32_t i)
     if (SkipLumpWithoutOutput(i))
         return;
     OpenOutputEntry(InputEntry(i).Name);
-    ShowProgress("Converting Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+    ShowLumpProgress("Converting", InputEntry(i).Name);
 
     // The records keep their order and count, so the sidedef numbers in the
     // linedefs stay valid; a remainder shorter than a record is dropped.

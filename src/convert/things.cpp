@@ -54,7 +54,7 @@ void ConvertThings(int32_t i)
     if (SkipLumpWithoutOutput(i))
         return;
     OpenOutputEntry(InputEntry(i).Name);
-    ShowProgress("Converting Lump \"" + LumpNameToStr(InputEntry(i).Name) + "\"");
+    ShowLumpProgress("Converting", InputEntry(i).Name);
 
     std::vector<uint8_t> in = ReadInputLump(i);
     size_t n = in.size() / DoomThingSize;

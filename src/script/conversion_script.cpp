@@ -43,20 +43,25 @@ uint64_t NameKey(const LumpName& name)
     return key;
 }
 
+uint64_t ThingKey(int16_t type)
+{
+    return static_cast<uint16_t>(type);
+}
+
 // The index keeps the first pair of every source, so a later pair for the
 // same source never takes its place.
-void AppendNamePair(std::vector<NamePair>& table, std::unordered_map<uint64_t, size_t>& index,
+void AppendNamePair(std::vector<NamePair>& table, KeyIndex& index,
                     const std::string& key, const std::string& value)
 {
     NamePair pair{StrToLumpName(key), StrToLumpName(value)};
-    index.emplace(NameKey(pair.SourceName), table.size());
+    index.Add(NameKey(pair.SourceName), static_cast<uint32_t>(table.size()));
     table.push_back(pair);
 }
 
 void AppendThingPair(const std::string& key, const std::string& value)
 {
     ThingPair pair{StrToInt(key), StrToInt(value)};
-    Script.ThingIndex.emplace(pair.SourceType, Script.ThingMap.size());
+    Script.ThingIndex.Add(ThingKey(pair.SourceType), static_cast<uint32_t>(Script.ThingMap.size()));
     Script.ThingMap.push_back(pair);
 }
 
@@ -270,33 +275,33 @@ void LoadConversionScript()
 
 int16_t MapThingType(int16_t type)
 {
-    auto found = Script.ThingIndex.find(type);
-    return found == Script.ThingIndex.end() ? Script.DefaultThing : Script.ThingMap[found->second].TargetType;
+    int64_t found = Script.ThingIndex.Lookup(ThingKey(type));
+    return found < 0 ? Script.DefaultThing : Script.ThingMap[static_cast<size_t>(found)].TargetType;
 }
 
 bool ThingTypeInScript(int16_t type)
 {
-    return Script.ThingIndex.count(type) != 0;
+    return Script.ThingIndex.Lookup(ThingKey(type)) >= 0;
 }
 
 bool TextureInScript(const LumpName& name)
 {
-    return Script.TextureIndex.count(NameKey(name)) != 0;
+    return Script.TextureIndex.Lookup(NameKey(name)) >= 0;
 }
 
 bool FlatInScript(const LumpName& name)
 {
-    return Script.FlatIndex.count(NameKey(name)) != 0;
+    return Script.FlatIndex.Lookup(NameKey(name)) >= 0;
 }
 
 void MapTexture(LumpName& name)
 {
-    auto found = Script.TextureIndex.find(NameKey(name));
-    name = found == Script.TextureIndex.end() ? Script.DefaultTexture : Script.TextureMap[found->second].TargetName;
+    int64_t found = Script.TextureIndex.Lookup(NameKey(name));
+    name = found < 0 ? Script.DefaultTexture : Script.TextureMap[static_cast<size_t>(found)].TargetName;
 }
 
 void MapFlat(LumpName& name)
 {
-    auto found = Script.FlatIndex.find(NameKey(name));
-    name = found == Script.FlatIndex.end() ? Script.DefaultFlat : Script.FlatMap[found->second].TargetName;
+    int64_t found = Script.FlatIndex.Lookup(NameKey(name));
+    name = found < 0 ? Script.DefaultFlat : Script.FlatMap[static_cast<size_t>(found)].TargetName;
 }

@@ -6,12 +6,12 @@
 // a lookup takes the first pair whose source matches.
 #pragma once
 
+#include "script/key_index.h"
 #include "util/strings.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct ThingPair {
@@ -49,9 +49,9 @@ struct ScriptState {
     // in its game ("MEGAPIECES = NO"): -m is then ignored.
     bool MegaPiecesApply = true;
 
-    std::unordered_map<int16_t, size_t> ThingIndex;
-    std::unordered_map<uint64_t, size_t> TextureIndex;
-    std::unordered_map<uint64_t, size_t> FlatIndex;
+    KeyIndex ThingIndex;
+    KeyIndex TextureIndex;
+    KeyIndex FlatIndex;
 };
 
 extern ScriptState Script;

@@ -570,7 +570,7 @@ void CopyLump(int32_t i)
     const DirEntry& in = InputEntry(i);
     OpenOutputEntry(in.Name);
     CloseOutputEntry(in.Size);
-    ShowProgress("Copying Lump \"" + LumpNameToStr(in.Name) + "\"");
+    ShowLumpProgress("Copying", in.Name);
 
     AddToOutputEnd(in.Size);
     // Lumps that follow one another in the working copy are written as one
