@@ -1,6 +1,9 @@
 // The real disk backend of the host file services.
 #include "platform/files.h"
 
+#include "platform/background_copies.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +13,9 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -51,6 +57,25 @@ FileIdentity IdentityOf(const struct stat& st)
     return id;
 }
 
+// One copy_file_range call, taken up again after a signal: bytes copied
+// (0 at the end of `from`) or -errno.
+int64_t KernelCopy(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+{
+    auto in = static_cast<off_t>(fromPosition);
+    auto out = static_cast<off_t>(toPosition);
+    for (;;) {
+        ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(count), 0);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return -errno;
+    }
+}
+
+// A copy of this many bytes is made at once, as the answer to whether the
+// kernel can copy between the two files at all; the rest in the background.
+constexpr int64_t FirstCopy = 64 * 1024;
+
 class DiskFileSystem final : public FileSystem {
 public:
     int Open(const std::string& path, OpenMode mode) override
@@ -74,18 +99,24 @@ public:
 
     int64_t Read(int handle, void* buffer, int64_t count) override
     {
+        if (int r = copies_.BeforeWrite(handle, 0, INT64_MAX); r < 0)
+            return r;
         auto* p = static_cast<char*>(buffer);
         return Repeat(count, [&](int64_t done) { return ::read(handle, p + done, Left(count, done)); });
     }
 
     int64_t Write(int handle, const void* buffer, int64_t count) override
     {
+        if (int r = copies_.BeforeWrite(handle, 0, INT64_MAX); r < 0)
+            return r;
         auto* p = static_cast<const char*>(buffer);
         return Repeat(count, [&](int64_t done) { return ::write(handle, p + done, Left(count, done)); });
     }
 
     int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override
     {
+        if (int r = copies_.BeforeRead(handle, position, count); r < 0)
+            return r;
         auto* p = static_cast<char*>(buffer);
         return Repeat(count, [&](int64_t done) {
             return ::pread(handle, p + done, Left(count, done), static_cast<off_t>(position + done));
@@ -94,6 +125,8 @@ public:
 
     int64_t WriteAt(int handle, const void* buffer, int64_t count, int64_t position) override
     {
+        if (int r = copies_.BeforeWrite(handle, position, count); r < 0)
+            return r;
         auto* p = static_cast<const char*>(buffer);
         return Repeat(count, [&](int64_t done) {
             return ::pwrite(handle, p + done, Left(count, done), static_cast<off_t>(position + done));
@@ -103,6 +136,10 @@ public:
     int CloneFile(int from, int to) override
     {
 #ifdef FICLONE
+        if (int r = copies_.Settle(from); r < 0)
+            return r;
+        if (int r = copies_.Settle(to); r < 0)
+            return r;
         if (::ioctl(to, FICLONE, from) == 0)
             return 0;
         // File systems without reflinks answer in several ways; all of them
@@ -118,29 +155,44 @@ public:
 #endif
     }
 
+    // The first bytes between two files are copied at once, which tells
+    // whether the kernel copies between them; from then on the copies
+    // between those two are made in the background and the answer is the
+    // count they will have copied.
     int64_t CopyRange(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) override
     {
-        auto in = static_cast<off_t>(fromPosition);
-        auto out = static_cast<off_t>(toPosition);
+        if (int r = copies_.BeforeWrite(to, toPosition, count); r < 0)
+            return r;
         int64_t total = 0;
-        while (total < count) {
-            ssize_t n = ::copy_file_range(from, &in, to, &out, static_cast<size_t>(count - total), 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (total > 0)
-                    break; // the caller asks again from here and learns why
-                // Older kernels refuse files on two file systems, and some
-                // file systems refuse the call altogether.
-                if (errno == EXDEV || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
-                    return -EOPNOTSUPP;
-                return -errno;
+        if (copying_.count({from, to}) == 0) {
+            if (int r = copies_.BeforeRead(from, fromPosition, count); r < 0)
+                return r;
+            int64_t now = std::min(count, FirstCopy);
+            while (total < now) {
+                int64_t n = KernelCopy(from, fromPosition + total, to, toPosition + total, now - total);
+                if (n < 0) {
+                    if (total > 0)
+                        return total; // the caller asks again from here and learns why
+                    // Older kernels refuse files on two file systems, and
+                    // some file systems refuse the call altogether.
+                    if (n == -EXDEV || n == -EOPNOTSUPP || n == -ENOSYS || n == -EINVAL)
+                        return -EOPNOTSUPP;
+                    return n;
+                }
+                if (n == 0)
+                    return total;
+                total += n;
             }
-            if (n == 0)
-                break;
-            total += n;
+            copying_.insert({from, to});
         }
-        return total;
+        struct stat st;
+        if (::fstat(from, &st) < 0)
+            return total > 0 ? total : -errno;
+        int64_t size = std::max<int64_t>(st.st_size, copies_.PendingEnd(from));
+        int64_t rest = std::clamp<int64_t>(size - (fromPosition + total), 0, count - total);
+        if (rest > 0)
+            copies_.Add(from, fromPosition + total, to, toPosition + total, rest);
+        return total + rest;
     }
 
     int64_t Seek(int handle, int64_t position) override
@@ -155,17 +207,29 @@ public:
         return r < 0 ? -errno : static_cast<int64_t>(r);
     }
 
+    // The size the file has once the copies into it are made, without
+    // waiting for them.
     int64_t Size(int handle) override
     {
+        if (int r = copies_.BeforeRead(handle, 0, 0); r < 0)
+            return r;
         struct stat st;
         if (::fstat(handle, &st) < 0)
             return -errno;
-        return static_cast<int64_t>(st.st_size);
+        return std::max<int64_t>(st.st_size, copies_.PendingEnd(handle));
     }
 
     int Close(int handle) override
     {
-        return ::close(handle) < 0 ? -errno : 0;
+        ForgetPairs(handle);
+        // A file that copies only read from is closed once they are made;
+        // one they write to is closed when they are, with their failure.
+        if (copies_.CloseLater(handle))
+            return 0;
+        int failure = copies_.Settle(handle);
+        if (::close(handle) < 0 && failure == 0)
+            return -errno;
+        return failure;
     }
 
     int Delete(const std::string& path) override
@@ -237,6 +301,17 @@ public:
     {
         return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
+
+private:
+    void ForgetPairs(int handle)
+    {
+        for (auto it = copying_.begin(); it != copying_.end();)
+            it = it->first == handle || it->second == handle ? copying_.erase(it) : std::next(it);
+    }
+
+    // Pairs of open files between which the kernel has copied.
+    std::set<std::pair<int, int>> copying_;
+    BackgroundCopies copies_{KernelCopy, [](int handle) { ::close(handle); }};
 };
 
 } // namespace

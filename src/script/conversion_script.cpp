@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "wad/checked_io.h"
 
+#include <bit>
 #include <cerrno>
 #include <string>
 
@@ -28,19 +29,28 @@ constexpr uint8_t EndOfText = 26; // Ctrl-Z: DOS editors end text files with it
 
 // A name as the lookups compare it: the bytes up to the first zero, upper
 // case (a to z only), packed into one number. Two names give the same key
-// exactly when their upper-cased strings are equal.
+// exactly when their upper-cased strings are equal. All eight bytes are
+// worked on at once: this runs three times per sidedef.
 uint64_t NameKey(const LumpName& name)
 {
-    uint64_t key = 0;
-    for (size_t i = 0; i < name.size(); i++) {
-        uint8_t c = name[i];
-        if (c == 0)
-            break;
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<uint8_t>(c - 'a' + 'A');
-        key |= static_cast<uint64_t>(c) << (8 * i);
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    constexpr uint64_t Highs = 0x8080808080808080ull;
+    uint64_t v = 0;
+    for (size_t i = 0; i < name.size(); i++)
+        v |= static_cast<uint64_t>(name[i]) << (8 * i);
+    // The lowest flagged byte is the first zero byte (flags above it may be
+    // false, none below it are).
+    uint64_t zeros = (v - Ones) & ~v & Highs;
+    if (zeros != 0) {
+        int first = std::countr_zero(zeros) / 8;
+        v &= first == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * first);
     }
-    return key;
+    // a to z are 61h to 7Ah: with the top bit of each byte cleared, adding
+    // 1Fh sets it from 61h on and adding 05h from 7Bh on, without carries
+    // between bytes; bytes from 80h on are left alone.
+    uint64_t low7 = v & ~Highs;
+    uint64_t lower = (low7 + 0x1F * Ones) & ~(low7 + 0x05 * Ones) & ~v & Highs;
+    return v - (lower >> 2);
 }
 
 uint64_t ThingKey(int16_t type)

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "support/run_fixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -82,3 +83,43 @@ TEST(DiskFiles, NamesIdentityAndTheLock)
 }
 
 } // namespace
+
+// Long kernel copies are made in the background: the answer comes at once,
+// and the files read, grow and close as if the copy were already made.
+TEST(DiskFiles, LongCopiesLookMadeAtOnce)
+{
+    TempDir dir;
+    auto files = MakeDiskFileSystem();
+    Bytes source(5 * 1024 * 1024 + 77);
+    for (size_t k = 0; k < source.size(); k++)
+        source[k] = static_cast<uint8_t>(k * 13 + (k >> 11));
+    WriteFileBytes("SOURCE.WAD", source);
+
+    int from = files->Open("SOURCE.WAD", OpenMode::Read);
+    int copy = files->Open("COPY.WAD", OpenMode::Create);
+    int out = files->Open("OUT.WAD", OpenMode::Create);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(copy, 0);
+    ASSERT_GE(out, 0);
+    int64_t copied = files->CopyRange(from, 0, copy, 0, int64_t{1} << 30);
+    if (KernelCopyUnsupported(copied))
+        GTEST_SKIP() << "this host copies through the program";
+    // Only up to the end of the source, and the copy has its size at once.
+    ASSERT_EQ(copied, static_cast<int64_t>(source.size()));
+    EXPECT_EQ(files->Size(copy), static_cast<int64_t>(source.size()));
+    EXPECT_EQ(files->Close(from), 0);
+    uint8_t tail[8];
+    ASSERT_EQ(files->ReadAt(copy, tail, 8, static_cast<int64_t>(source.size()) - 8), 8);
+    EXPECT_TRUE(std::equal(tail, tail + 8, source.end() - 8));
+    // A copy on from the first, then a change to the first: the second
+    // copy still has the bytes as they were when it was asked for.
+    ASSERT_EQ(files->CopyRange(copy, 1000, out, 0, 3 * 1024 * 1024), 3 * 1024 * 1024);
+    ASSERT_EQ(files->WriteAt(copy, "QUILL", 5, 2000000), 5);
+    EXPECT_EQ(files->Close(out), 0);
+    EXPECT_EQ(files->Close(copy), 0);
+
+    Bytes changed = source;
+    std::copy_n("QUILL", 5, changed.begin() + 2000000);
+    EXPECT_EQ(ReadFileBytes("COPY.WAD"), changed);
+    EXPECT_EQ(ReadFileBytes("OUT.WAD"), Bytes(source.begin() + 1000, source.begin() + 1000 + 3 * 1024 * 1024));
+}
