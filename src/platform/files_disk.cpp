@@ -164,10 +164,12 @@ public:
         if (int r = copies_.BeforeWrite(to, toPosition, count); r < 0)
             return r;
         int64_t total = 0;
-        if (copying_.count({from, to}) == 0) {
+        // Short copies are made at once: a thread costs more than they do.
+        bool background = copying_.count({from, to}) != 0 && count >= BackgroundCopies::PieceSize;
+        if (!background) {
             if (int r = copies_.BeforeRead(from, fromPosition, count); r < 0)
                 return r;
-            int64_t now = std::min(count, FirstCopy);
+            int64_t now = count < BackgroundCopies::PieceSize ? count : std::min(count, FirstCopy);
             while (total < now) {
                 int64_t n = KernelCopy(from, fromPosition + total, to, toPosition + total, now - total);
                 if (n < 0) {
@@ -184,6 +186,8 @@ public:
                 total += n;
             }
             copying_.insert({from, to});
+            if (total == count)
+                return total;
         }
         struct stat st;
         if (::fstat(from, &st) < 0)
