@@ -99,9 +99,12 @@ void ConvertThings(int32_t i)
             t.Sector = static_cast<int16_t>(SectorOfPoint(level, t.X, t.Y));
     } else if (!Level.TeleportDestinations.empty()) {
         // The level's lines are decoded once for all the destinations, and
-        // indexed when there are enough of them to pay for it.
+        // indexed when there are enough of them to pay for it: the index
+        // lists each line under a dozen or so nodes and sorts them, which
+        // costs about as much as looking through all the lines for some
+        // fifty destinations.
         SectorSearchLevel level = LoadSectorSearchLevel(i);
-        if (Level.TeleportDestinations.size() >= 8)
+        if (Level.TeleportDestinations.size() >= 64)
             IndexSectorSearchLevel(level);
         for (TeleportDestination& t : Level.TeleportDestinations)
             t.Sector = FindSectorIn(level, t.X, t.Y);

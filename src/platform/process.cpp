@@ -3,6 +3,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 void PrepareProcess()
 {
@@ -15,4 +18,12 @@ void PrepareProcess()
             close(opened);
     }
     signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // Memory freed between lumps and levels stays with the process, to be
+    // used again without fresh page faults: glibc would otherwise give back
+    // the top of the heap past 128 KB and map every block of 128 KB or
+    // more on its own.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+#endif
 }

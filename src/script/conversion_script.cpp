@@ -177,6 +177,8 @@ private:
         key = UpperStr(RemoveSpaces(key));
         value = UpperStr(RemoveSpaces(value));
 
+        // A pair or default may change what a name maps to.
+        Script.LastTextureKnown = false;
         switch (section_) {
         case ScriptSection::None:
             break;
@@ -306,8 +308,17 @@ bool FlatInScript(const LumpName& name)
 
 void MapTexture(LumpName& name)
 {
+    // Most sidedef textures are "-", and walls repeat their neighbours':
+    // the last answer is kept.
+    if (Script.LastTextureKnown && name == Script.LastTexture) {
+        name = Script.LastTextureMapped;
+        return;
+    }
+    Script.LastTexture = name;
     int64_t found = Script.TextureIndex.Lookup(NameKey(name));
     name = found < 0 ? Script.DefaultTexture : Script.TextureMap[static_cast<size_t>(found)].TargetName;
+    Script.LastTextureMapped = name;
+    Script.LastTextureKnown = true;
 }
 
 void MapFlat(LumpName& name)

@@ -52,6 +52,11 @@ struct ScriptState {
     KeyIndex ThingIndex;
     KeyIndex TextureIndex;
     KeyIndex FlatIndex;
+    // MapTexture's last name and its answer, while the tables stay as
+    // they were.
+    bool LastTextureKnown = false;
+    LumpName LastTexture{};
+    LumpName LastTextureMapped{};
 };
 
 extern ScriptState Script;

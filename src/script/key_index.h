@@ -4,6 +4,7 @@
 // and, nearly always, one cache line per lookup.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,8 +45,11 @@ private:
     // The slot that holds the key, or the empty one where it would go.
     size_t Find(uint64_t key) const
     {
+        // The top bits of the product: they depend on every bit of the key,
+        // and names that share their first letters differ only in its high
+        // bytes.
         size_t mask = slots_.size() - 1;
-        size_t k = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        size_t k = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
         while (slots_[k].used && slots_[k].key != key)
             k = (k + 1) & mask;
         return k;
@@ -56,6 +60,7 @@ private:
         std::vector<Slot> old;
         old.swap(slots_);
         slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+        shift_ = 64 - std::countr_zero(slots_.size());
         count_ = 0;
         for (const Slot& slot : old)
             if (slot.used)
@@ -64,4 +69,5 @@ private:
 
     std::vector<Slot> slots_;
     size_t count_ = 0;
+    int shift_ = 64;
 };

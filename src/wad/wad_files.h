@@ -2,6 +2,7 @@
 // its directory, and the output PWAD, written strictly front to back.
 #pragma once
 
+#include "util/byte_buffer.h"
 #include "util/strings.h"
 #include "wad/checked_io.h"
 
@@ -51,7 +52,7 @@ struct WadState {
     // working copy's bytes from InputWindowStart on, and OutputPending
     // gathers appended bytes for one write, so that a run costs a few
     // hundred system calls instead of tens of thousands.
-    std::vector<uint8_t> InputWindow;
+    ByteBuffer InputWindow;
     int64_t InputWindowStart = 0;
     int64_t InputWindowLength = 0; // bytes of InputWindow that hold the file's
     // The bytes of the level being converted, [LevelStart, LevelEnd) of the

@@ -197,6 +197,21 @@ TEST(ScriptLookups, EightCharacterNamesAndTheEmptyName)
     EXPECT_EQ(LumpNameToStr(odd), "");
 }
 
+// The last texture looked up is kept with its answer; what the script
+// reads after it still counts.
+TEST(ScriptLookups, PairsAndDefaultsReadAfterALookupCount)
+{
+    Load("[DEFAULTS]\r\nDEFAULTTEXTURE=GRAY1\r\n[TEXTURES]\r\nA=B\r\n");
+    EXPECT_EQ(Texture("A"), "B");
+    EXPECT_EQ(Texture("A"), "B");
+    EXPECT_EQ(Texture("NOTLISTED"), "GRAY1");
+    LoadConversionScriptText("[DEFAULTS]\r\nDEFAULTTEXTURE=GRAY2\r\n");
+    EXPECT_EQ(Texture("NOTLISTED"), "GRAY2");
+    LoadConversionScriptText("[TEXTURES]\r\nNOTLISTED=C\r\n");
+    EXPECT_EQ(Texture("NOTLISTED"), "C");
+    EXPECT_EQ(Texture("A"), "B");
+}
+
 TEST(ScriptLookups, ATargetIsWrittenWithAllEightBytes)
 {
     Load("[TEXTURES]\r\nLONGNAME=A\r\n");
