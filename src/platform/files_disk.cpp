@@ -164,12 +164,15 @@ public:
         if (int r = copies_.BeforeWrite(to, toPosition, count); r < 0)
             return r;
         int64_t total = 0;
-        // Short copies are made at once: a thread costs more than they do.
-        bool background = copying_.count({from, to}) != 0 && count >= BackgroundCopies::PieceSize;
-        if (!background) {
-            if (int r = copies_.BeforeRead(from, fromPosition, count); r < 0)
+        // Made here: the first bytes between two files, with the rest when
+        // that is less than a piece (a small PWAD's working copy never
+        // starts the worker), and copies too short to be worth handing over.
+        int64_t now = count < FirstCopy ? count : 0;
+        if (copying_.count({from, to}) == 0)
+            now = count - FirstCopy < BackgroundCopies::PieceSize ? count : FirstCopy;
+        if (now > 0) {
+            if (int r = copies_.BeforeRead(from, fromPosition, now); r < 0)
                 return r;
-            int64_t now = count < BackgroundCopies::PieceSize ? count : std::min(count, FirstCopy);
             while (total < now) {
                 int64_t n = KernelCopy(from, fromPosition + total, to, toPosition + total, now - total);
                 if (n < 0) {
