@@ -100,11 +100,11 @@ void ConvertThings(int32_t i)
     } else if (!Level.TeleportDestinations.empty()) {
         // The level's lines are decoded once for all the destinations, and
         // indexed when there are enough of them to pay for it: the index
-        // lists each line under a dozen or so nodes and sorts them, which
-        // costs about as much as looking through all the lines for some
-        // fifty destinations.
+        // lists each line under a dozen or so nodes and orders them, which
+        // costs about as much as looking through all the lines for a
+        // dozen destinations.
         SectorSearchLevel level = LoadSectorSearchLevel(i);
-        if (Level.TeleportDestinations.size() >= 64)
+        if (Level.TeleportDestinations.size() >= 16)
             IndexSectorSearchLevel(level);
         for (TeleportDestination& t : Level.TeleportDestinations)
             t.Sector = FindSectorIn(level, t.X, t.Y);

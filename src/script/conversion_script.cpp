@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 ScriptState Script;
@@ -178,7 +179,7 @@ private:
         value = UpperStr(RemoveSpaces(value));
 
         // A pair or default may change what a name maps to.
-        Script.LastTextureKnown = false;
+        Script.TablesGeneration++;
         switch (section_) {
         case ScriptSection::None:
             break;
@@ -308,17 +309,19 @@ bool FlatInScript(const LumpName& name)
 
 void MapTexture(LumpName& name)
 {
-    // Most sidedef textures are "-", and walls repeat their neighbours':
-    // the last answer is kept.
-    if (Script.LastTextureKnown && name == Script.LastTexture) {
-        name = Script.LastTextureMapped;
+    // Levels use a few dozen textures over and over (three quarters of
+    // freedoom2's sidedef textures are "-"): answers are kept in a small
+    // table by the name's eight bytes, read as one number.
+    uint64_t bits;
+    std::memcpy(&bits, name.data(), sizeof bits);
+    TextureMemo& memo = Script.TextureMemos[static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+    if (memo.generation == Script.TablesGeneration && memo.name == bits) {
+        name = memo.mapped;
         return;
     }
-    Script.LastTexture = name;
     int64_t found = Script.TextureIndex.Lookup(NameKey(name));
     name = found < 0 ? Script.DefaultTexture : Script.TextureMap[static_cast<size_t>(found)].TargetName;
-    Script.LastTextureMapped = name;
-    Script.LastTextureKnown = true;
+    memo = TextureMemo{bits, name, Script.TablesGeneration};
 }
 
 void MapFlat(LumpName& name)

@@ -9,6 +9,7 @@
 #include "script/key_index.h"
 #include "util/strings.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ struct ThingPair {
 struct NamePair {
     LumpName SourceName{};
     LumpName TargetName{};
+};
+
+struct TextureMemo {
+    uint64_t name = 0; // the name's eight bytes
+    LumpName mapped{};
+    uint32_t generation = 0;
 };
 
 // What the script of the run gave: the pairs in script order, the three
@@ -52,11 +59,10 @@ struct ScriptState {
     KeyIndex ThingIndex;
     KeyIndex TextureIndex;
     KeyIndex FlatIndex;
-    // MapTexture's last name and its answer, while the tables stay as
-    // they were.
-    bool LastTextureKnown = false;
-    LumpName LastTexture{};
-    LumpName LastTextureMapped{};
+    // MapTexture's recent answers; an entry counts while the tables are
+    // as they were when it was made (same generation).
+    std::array<TextureMemo, 64> TextureMemos{};
+    uint32_t TablesGeneration = 1;
 };
 
 extern ScriptState Script;
