@@ -50,14 +50,17 @@ void BackgroundCopies::Add(int from, int64_t fromPosition, int to, int64_t toPos
     changed_.notify_all();
 }
 
-// Makes every piece not yet made that `wanted` picks: the waiting ones on
-// this thread, in order, and the ones being made elsewhere by waiting.
+// Makes every piece not yet made that `wanted` picks, among those asked
+// before `before` (all when it is null): the waiting ones on this thread,
+// in order, and the ones being made elsewhere by waiting.
 template <typename Wanted>
-void BackgroundCopies::MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted)
+void BackgroundCopies::MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted, const Piece* before)
 {
     for (;;) {
         Piece* found = nullptr;
         for (Piece& p : pieces_) {
+            if (&p == before)
+                break;
             if (p.state != State::Done && wanted(p)) {
                 found = &p;
                 break;
@@ -77,28 +80,14 @@ void BackgroundCopies::Make(std::unique_lock<std::mutex>& lock, Piece& piece)
     piece.state = State::Running;
     // Earlier copies that write what this one reads, write where it writes,
     // or read where it writes come first, as they were asked first.
-    for (;;) {
-        Piece* earlier = nullptr;
-        for (Piece& q : pieces_) {
-            if (&q == &piece)
-                break;
-            if (q.state == State::Done)
-                continue;
-            bool conflict = (q.to == piece.from && Overlap(q.toPosition, q.count, piece.fromPosition, piece.count)) ||
-                            (q.to == piece.to && Overlap(q.toPosition, q.count, piece.toPosition, piece.count)) ||
-                            (q.from == piece.to && Overlap(q.fromPosition, q.count, piece.toPosition, piece.count));
-            if (conflict) {
-                earlier = &q;
-                break;
-            }
-        }
-        if (earlier == nullptr)
-            break;
-        if (earlier->state == State::Waiting)
-            Make(lock, *earlier);
-        else
-            changed_.wait(lock);
-    }
+    MakeAll(
+        lock,
+        [&](const Piece& q) {
+            return (q.to == piece.from && Overlap(q.toPosition, q.count, piece.fromPosition, piece.count)) ||
+                   (q.to == piece.to && Overlap(q.toPosition, q.count, piece.toPosition, piece.count)) ||
+                   (q.from == piece.to && Overlap(q.fromPosition, q.count, piece.toPosition, piece.count));
+        },
+        &piece);
 
     const Piece p = piece;
     lock.unlock();

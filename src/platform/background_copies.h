@@ -68,7 +68,7 @@ private:
     };
 
     template <typename Wanted>
-    void MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted);
+    void MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted, const Piece* before = nullptr);
     void Make(std::unique_lock<std::mutex>& lock, Piece& piece);
     int Failure(int handle) const;
     void Work();
