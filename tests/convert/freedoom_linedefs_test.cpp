@@ -38,15 +38,6 @@ Bytes ReadWhole(const std::string& path)
     return bytes;
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // One level's report section: its problem lines and the count in its footer.
 struct Section {
     std::vector<std::string> problems;
@@ -57,7 +48,7 @@ std::vector<Section> ReportSections(const std::string& text)
 {
     std::vector<Section> sections;
     bool open = false;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : ReportLinesOf(text)) {
         if (line.rfind("Report for conversion of ", 0) == 0) {
             sections.emplace_back();
             open = true;
