@@ -3,8 +3,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/screen_image.h"
-#include "console/windows.h"
-#include "driver/settings.h"
+#include "console/text_windows.h"
+#include "run/settings.h"
 #include "util/strings.h"
 
 StatusState Status;
@@ -33,7 +33,7 @@ struct OptionTick {
 constexpr OptionTick OptionTicks[] = {
     {&RunSettings::AllowKeyDoors, 19, 25},     {&RunSettings::AddMegaWeapons, 20, 25},
     {&RunSettings::StartAtMap01, 21, 25},      {&RunSettings::AdjustLowSectors, 19, 72},
-    {&RunSettings::SplitLevels, 20, 72},       {&RunSettings::AlternateBehavior, 21, 72},
+    {&RunSettings::SplitLevels, 20, 72},       {&RunSettings::SectorScripts, 21, 72},
 };
 
 // The options in the order of the usage text. Those without a box in the
@@ -47,7 +47,7 @@ struct OptionLetter {
 constexpr OptionLetter OptionLetters[] = {
     {&RunSettings::AdjustLowSectors, "-a", true}, {&RunSettings::AllowKeyDoors, "-k", true},
     {&RunSettings::SplitLevels, "-s", true},      {&RunSettings::StartAtMap01, "-1", true},
-    {&RunSettings::AlternateBehavior, "-b", true}, {&RunSettings::AddMegaWeapons, "-m", true},
+    {&RunSettings::SectorScripts, "-b", true}, {&RunSettings::AddMegaWeapons, "-m", true},
     {&RunSettings::LevelsOnly, "-l", false},       {&RunSettings::ExtendedSpecials, "-x", false},
     {&RunSettings::MapPage, "-p", false},
 };

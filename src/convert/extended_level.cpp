@@ -8,7 +8,7 @@
 #include "convert/things.h"
 #include "driver/dispatch.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
 #include "wad/wad_files.h"
 

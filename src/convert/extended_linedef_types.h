@@ -7,7 +7,7 @@
 // special of that number means.
 #pragma once
 
-#include "driver/settings.h"
+#include "run/settings.h"
 
 #include <cstdint>
 #include <span>

@@ -8,7 +8,7 @@
 #include "convert/level_lumps.h"
 #include "driver/map_page.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
 
@@ -77,7 +77,7 @@ void CloseLevel(int32_t i)
 
     if (Settings.ExtendedSpecials)
         ReportDefaults();
-    if (Settings.AlternateBehavior) {
+    if (Settings.SectorScripts) {
         WriteReportLine("");
         WriteReportLine("Sector effects scripted: lights " + IntToStr(Level.ScriptedLights) + ", timed doors " +
                         IntToStr(Level.ScriptedDoors));

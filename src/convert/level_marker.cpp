@@ -7,7 +7,7 @@
 #include "convert/level_state.h"
 #include "convert/lump_kinds.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
 

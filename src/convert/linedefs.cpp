@@ -8,7 +8,7 @@
 #include "convert/linedef_types.h"
 #include "driver/map_page.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"

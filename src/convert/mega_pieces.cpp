@@ -4,7 +4,7 @@
 #include "convert/random.h"
 #include "driver/map_page.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/map_records.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "console/status_screen.h"
 #include "convert/converters.h"
 #include "convert/level_state.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/wad_files.h"
 
 bool SkipLumpWithoutOutput(int32_t i)

@@ -6,7 +6,7 @@
 // effects on those tags.
 #pragma once
 
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/map_records.h"
 
 #include <array>

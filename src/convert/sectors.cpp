@@ -10,7 +10,7 @@
 #include "convert/tag_renumbering.h"
 #include "driver/map_page.h"
 #include "driver/report.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
@@ -109,7 +109,7 @@ void ConvertSectors(int32_t i)
     }
     // A SECTORS lump met after its level's BLOCKMAP has no BEHAVIOR to go
     // to.
-    if (Settings.AlternateBehavior && Level.LevelOpen)
+    if (Settings.SectorScripts && Level.LevelOpen)
         ScriptSectorEffects(i, sectors);
     for (size_t k = 0; k < n; k++) {
         uint8_t* p = &data[k * MapSectorSize];

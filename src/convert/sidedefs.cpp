@@ -3,7 +3,7 @@
 #include "console/status_screen.h"
 #include "convert/converters.h"
 #include "convert/extended_level.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"

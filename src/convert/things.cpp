@@ -10,7 +10,7 @@
 #include "convert/random.h"
 #include "convert/sector_search.h"
 #include "convert/things.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "platform/host.h"
 #include "script/conversion_script.h"
 #include "wad/map_records.h"

@@ -2,16 +2,9 @@
 #include "driver/command_line.h"
 
 #include "console/console.h"
-#include "driver/run_exit.h"
-#include "driver/settings.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "util/strings.h"
-
-RunSettings Settings;
-
-void ResetSettings()
-{
-    Settings = RunSettings{};
-}
 
 static const char* const UsageLines[] = {
     "Usuage: QUILLMAP [options] <type> <source_wad> <target_mask> [report_file]",
@@ -109,7 +102,7 @@ static void ReadOptionGroup(const std::string& group)
         switch (s[i]) {
         case 'K': Settings.AllowKeyDoors = true; break;
         case 'A': Settings.AdjustLowSectors = true; break;
-        case 'B': Settings.AlternateBehavior = true; break;
+        case 'B': Settings.SectorScripts = true; break;
         case 'S': Settings.SplitLevels = true; break;
         case '1': Settings.StartAtMap01 = true; break;
         case 'L': Settings.LevelsOnly = true; break;
@@ -202,14 +195,4 @@ void SetSplitSuffixDigits(int digits)
         name.resize(static_cast<size_t>(8 - digits));
     Settings.TargetMask = CutString(UpperStr(Settings.TargetDirectoryShown + name));
     Settings.TargetName = UpperStr(name);
-}
-
-std::string OutputShownName(const std::string& suffix)
-{
-    return CutString(Settings.TargetMask + suffix + ".WAD");
-}
-
-std::string OutputHostPath(const std::string& suffix)
-{
-    return Settings.TargetDirectory + Settings.TargetName + suffix + ".WAD";
 }

@@ -7,7 +7,7 @@
 #include "driver/map_page.h"
 
 #include "convert/level_state.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "platform/cp437.h"
 #include "util/strings.h"
 #include "wad/checked_io.h"

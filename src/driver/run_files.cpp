@@ -1,8 +1,8 @@
 #include "driver/run_files.h"
 
 #include "driver/command_line.h"
-#include "driver/run_exit.h"
-#include "driver/settings.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "script/conversion_script.h"

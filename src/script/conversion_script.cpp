@@ -2,8 +2,8 @@
 #include "script/conversion_script.h"
 
 #include "console/console.h"
-#include "driver/run_exit.h"
-#include "driver/settings.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "wad/checked_io.h"

@@ -1,6 +1,6 @@
 #include "wad/checked_io.h"
 
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 #include "platform/host.h"
 
 #include <cerrno>

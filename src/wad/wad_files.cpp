@@ -2,10 +2,10 @@
 
 #include "console/console.h"
 #include "console/status_screen.h"
-#include "console/windows.h"
+#include "console/text_windows.h"
 #include "convert/level_state.h"
-#include "driver/run_exit.h"
-#include "driver/settings.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "platform/host.h"
 #include "util/byte_order.h"
 #include "wad/working_copy.h"

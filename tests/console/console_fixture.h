@@ -4,8 +4,8 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/status_screen.h"
-#include "console/windows.h"
-#include "driver/settings.h"
+#include "console/text_windows.h"
+#include "run/settings.h"
 #include "support/run_fixture.h"
 
 #include <gtest/gtest.h>

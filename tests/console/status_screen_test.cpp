@@ -1,5 +1,5 @@
 #include "console_fixture.h"
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 #include "util/notice.h"
 
 namespace {

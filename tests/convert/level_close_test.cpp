@@ -31,7 +31,7 @@ TEST(LevelClose, BehaviorFollowsEveryBlockmap)
     EXPECT_EQ(found, 2);
 }
 
-TEST(LevelClose, AlternateBehaviorOptionKeepsTheSameLump)
+TEST(LevelClose, SectorScriptsOptionKeepsTheSameLump)
 {
     TempDir dir;
     WriteKeepingScript();

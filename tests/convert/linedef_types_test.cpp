@@ -7,7 +7,7 @@
 #include "convert/level_state.h"
 #include "convert/linedef_types.h"
 #include "convert/lump_harness.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "wad/map_records.h"
 
 #include <gtest/gtest.h>

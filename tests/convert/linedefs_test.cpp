@@ -3,7 +3,7 @@
 #include "convert/converters.h"
 #include "convert/level_state.h"
 #include "convert/lump_harness.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 
 #include <gtest/gtest.h>
 

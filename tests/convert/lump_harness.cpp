@@ -1,7 +1,7 @@
 #include "convert/lump_harness.h"
 
 #include "driver/quillmap.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "platform/files.h"
 #include "wad/wad_files.h"
 

@@ -3,7 +3,7 @@
 #include "convert/lump_harness.h"
 #include "convert/mega_pieces.h"
 #include "convert/random.h"
-#include "driver/settings.h"
+#include "run/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
-#include "driver/run_exit.h"
-#include "driver/settings.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "support/run_fixture.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST_P(CommandLine, SetsTheRunSettings)
     EXPECT_EQ(Settings.AddMegaWeapons, c.mega);
     EXPECT_EQ(Settings.StartAtMap01, c.map01);
     EXPECT_EQ(Settings.SplitLevels, c.split);
-    EXPECT_EQ(Settings.AlternateBehavior, c.behavior);
+    EXPECT_EQ(Settings.SectorScripts, c.behavior);
     EXPECT_EQ(Settings.MegaPieceFlags, c.megaFlags);
     EXPECT_EQ(Settings.SourceWadName, c.source);
     EXPECT_EQ(Settings.TargetMask, c.target);

@@ -2,7 +2,7 @@
 // and of the scripts that ship with the program.
 #pragma once
 
-#include "driver/settings.h"
+#include "run/settings.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "script/conversion_script.h"

@@ -4,7 +4,7 @@
 // directory, not data at offset 0.
 #include "convert/converters.h"
 #include "convert/lump_harness.h"
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 #include "wad/wad_files.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
-#include "console/windows.h"
+#include "console/text_windows.h"
 
 #include "console/console.h"
 #include "console/screen.h"
 #include "console/screen_image.h"
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 #include "platform/host.h"
 #include "platform/terminal.h"
 

@@ -1,4 +1,4 @@
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "console/screen_image.h"
 #include "console_fixture.h"
-#include "driver/run_exit.h"
+#include "run/run_exit.h"
 
 namespace {
 

@@ -15,7 +15,9 @@ struct RunSettings {
     bool StartAtMap01 = false;
     bool AdjustLowSectors = false;
     bool SplitLevels = false;
-    bool AlternateBehavior = false;
+    // -b: the light effects and timed doors of sector specials kept
+    // through scripts in each level's BEHAVIOR lump.
+    bool SectorScripts = false;
     // '-l': only the levels are written; every lump outside a level (texture
     // definitions, flats, sprites, music...) is left out.
     bool LevelsOnly = false;
