@@ -2,6 +2,7 @@
 #include "driver/command_line.h"
 
 #include "console/console.h"
+#include "driver/build_info.h"
 #include "run/run_exit.h"
 #include "run/settings.h"
 #include "util/strings.h"
@@ -95,6 +96,17 @@ static uint16_t MegaPieceLetterFlags(char letter)
     }
 }
 
+// A character of an argument for a one-line message: control bytes and
+// the bytes of multi-byte characters would garble the line.
+static std::string PrintableCharacter(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F)
+        return std::string(1, c);
+    static const char Hex[] = "0123456789abcdef";
+    return std::string("\\x") + Hex[byte >> 4] + Hex[byte & 15];
+}
+
 static void ReadOptionGroup(const std::string& group)
 {
     std::string s = UpperStr(group);
@@ -113,26 +125,67 @@ static void ReadOptionGroup(const std::string& group)
             if (i + 1 < s.size() && s[i + 1] == '(') {
                 i += 2;
                 while (i < s.size() && s[i] != ')') {
-                    Settings.MegaPieceFlags |= MegaPieceLetterFlags(s[i]);
+                    uint16_t flags = MegaPieceLetterFlags(s[i]);
+                    if (flags == 0)
+                        ConsoleWriteLine("QUILLMAP: ignoring mega-piece letter '" + PrintableCharacter(group[i]) + "'");
+                    Settings.MegaPieceFlags |= flags;
                     i++;
                 }
                 // i rests on the ")" (or past the end); the loop steps over it.
             }
             break;
-        default: break;
+        default:
+            // Said, so that a mistyped letter does not pass unseen; the run
+            // goes on as it always did.
+            ConsoleWriteLine("QUILLMAP: ignoring option letter '" + PrintableCharacter(group[i]) + "'");
+            break;
         }
     }
+}
+
+ProgramQuestion QuestionAsked(const std::vector<std::string>& args)
+{
+    for (const std::string& a : args) {
+        if (a == "-h" || a == "-H" || a == "-?" || a == "--help")
+            return ProgramQuestion::Help;
+        if (a == "--version")
+            return ProgramQuestion::Version;
+    }
+    return ProgramQuestion::None;
+}
+
+void AnswerQuestion(ProgramQuestion question)
+{
+    if (question == ProgramQuestion::Version) {
+        ConsoleWriteLine(VersionLine());
+    } else {
+        for (const char* line : UsageLines)
+            ConsoleWriteLine(line);
+    }
+    EndRun(0);
 }
 
 void ParseCommandLine(const std::vector<std::string>& args)
 {
     size_t first = 0;
     while (first < args.size() && !args[first].empty() && args[first][0] == '-') {
+        // Read as letters, "--verbose" would turn on -b and -s.
+        if (args[first].compare(0, 2, "--") == 0)
+            EndRun(1, "QUILLMAP: unknown option \"" + args[first] +
+                          "\"; options are letters after one -, as in -ak (--help lists them)");
         ReadOptionGroup(args[first]);
         first++;
     }
+    // An option typed after the file names would become a file name (a
+    // report named "-AK"), and a sixth argument would be dropped unseen.
+    for (size_t k = first + 1; k < args.size(); k++)
+        if (!args[k].empty() && args[k][0] == '-')
+            EndRun(1, "QUILLMAP: \"" + args[k] + "\" comes after the type: options go before the type");
     if (args.size() - first < 3)
         ShowUsage("a type, a source pwad and a target mask are needed");
+    if (args.size() - first > 4)
+        EndRun(1, "QUILLMAP: \"" + args[first + 4] +
+                      "\" is one argument too many: the report file is the last argument");
 
     std::string type = UpperStr(args[first]);
     if (type == "D" || type == "DOOM")

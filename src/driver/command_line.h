@@ -7,6 +7,15 @@
 // shows the usage text and ends the run when they are not acceptable.
 void ParseCommandLine(const std::vector<std::string>& args);
 
+// Arguments that ask about the program instead of for a run: "-h", "-?"
+// and "--help" for the usage text, "--version" for the version line,
+// wherever they stand.
+enum class ProgramQuestion { None, Help, Version };
+ProgramQuestion QuestionAsked(const std::vector<std::string>& args);
+// Prints the answer on the standard output and ends the run with exit
+// code 0.
+[[noreturn]] void AnswerQuestion(ProgramQuestion question);
+
 // Prints the usage text, and the reason on the error output.
 [[noreturn]] void ShowUsage(const std::string& reason);
 

@@ -78,10 +78,17 @@ static void MainSequence(const std::vector<std::string>& args)
     Level.NextTid = 0;
     Level.SplitFileNumber = 1;
 
+    // The version is one line, for scripts that read it.
+    ProgramQuestion question = QuestionAsked(args);
+    if (question == ProgramQuestion::Version)
+        AnswerQuestion(question);
+
     ConsoleWriteLine("QUILLMAP - Quick DOOM/DOOM2/Heretic pwads to Hexen Converter v2.00");
     ConsoleWriteLine(MakersNotice);
     ConsoleWriteLine("");
 
+    if (question == ProgramQuestion::Help)
+        AnswerQuestion(question);
     ParseCommandLine(args);
     if (Settings.StartAtMap01)
         Level.LevelNumber = 1;

@@ -2,8 +2,10 @@
 #include "driver/dispatch.h"
 #include "run/run_exit.h"
 #include "run/settings.h"
+#include "robust/fixture_level.h"
 #include "support/run_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,14 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-m", "D", "a", "b"}, false, false, true, false, false, false, 0, "A.WAD", "B", ""},
         ParseCase{{"-m(d", "D", "a", "b"}, false, false, true, false, false, false, 0x04E0, "A.WAD", "B", ""},
         ParseCase{{"-m(123)", "D", "a", "b"}, false, false, true, false, false, false, 0x00E7, "A.WAD", "B", ""},
-        ParseCase{{"-xb", "heretic", "a", "b", "r", "ignored"}, false, false, false, false, false, true, 0, "A.WAD",
-                  "B", "R"},
+        ParseCase{{"-xb", "heretic", "a", "b", "r"}, false, false, false, false, false, true, 0, "A.WAD", "B", "R"},
         ParseCase{{"-s", "D", "x", "C:\\OUT\\LONGNAME.XYZ"}, false, false, false, false, true, false, 0, "X.WAD",
                   "C:\\OUT\\LONGNA", ""},
         ParseCase{{"-s", "D", "x", "out/longname"}, false, false, false, false, true, false, 0, "X.WAD",
                   "OUT/LONGNA", ""},
-        ParseCase{{"D", "verylongname.wadfile", "t", "-a"}, false, false, false, false, false, false, 0,
-                  "VERYLONG.WAD", "T", "-A"}));
+        ParseCase{{"D", "verylongname.wadfile", "t"}, false, false, false, false, false, false, 0, "VERYLONG.WAD",
+                  "T", ""}));
 
 TEST(CommandLine, LevelsOnlyOption)
 {
@@ -94,6 +95,78 @@ TEST(CommandLine, UnacceptableLinesShowTheUsage)
         EXPECT_NE(r.text.find("\r\n example: QUILLMAP -akm(d)1 DOOM MYWAD.WAD NEWWAD.WAD PROBS.TXT\r\n\r\n\r\n"),
                   std::string::npos);
     }
+}
+
+// The conventional arguments and the mistakes a user makes, one row each:
+// the exit code, a piece of the standard output, the error line (empty:
+// none) and whether the conversion ran.
+TEST(CommandLine, ConventionalArgumentsAndMistakes)
+{
+    const std::string usage = "Usuage: QUILLMAP [options] <type> <source_wad> <target_mask> [report_file]\r\n";
+    struct Row {
+        std::vector<std::string> args;
+        int code;
+        std::string said;  // on the standard output
+        std::string error; // the whole error output
+        bool converted;
+    } rows[] = {
+        {{"-h"}, 0, usage, "", false},
+        {{"-?"}, 0, usage, "", false},
+        {{"--help"}, 0, usage, "", false},
+        {{"--version"}, 0, "QuillMap 2.0 (", "", false},
+        {{"--verbose", "DOOM", "SRC.WAD", "OUT"}, 1, "",
+         "QUILLMAP: unknown option \"--verbose\"; options are letters after one -, as in -ak (--help lists them)\n",
+         false},
+        {{"-akz", "DOOM", "SRC.WAD", "OUT"}, 0, "\r\nQUILLMAP: ignoring option letter 'z'\r\nMaking a working copy", "",
+         true},
+        {{"DOOM", "SRC.WAD", "OUT", "-ak"}, 1, "",
+         "QUILLMAP: \"-ak\" comes after the type: options go before the type\n", false},
+        {{"DOOM", "SRC.WAD", "OUT", "PROBS.TXT", "MORE"}, 1, "",
+         "QUILLMAP: \"MORE\" is one argument too many: the report file is the last argument\n", false},
+    };
+    for (const Row& row : rows) {
+        std::string line;
+        for (const std::string& a : row.args)
+            line += a + " ";
+        TempDir dir;
+        WriteIdentityScripts();
+        WriteFileBytes("SRC.WAD", SmallLevelsWad());
+        RunResult r = RunProgram(row.args);
+        EXPECT_EQ(r.code, row.code) << line;
+        EXPECT_NE(r.text.find(row.said), std::string::npos) << line << "\n" << r.text;
+        EXPECT_EQ(r.errors, row.error) << line;
+        EXPECT_EQ(std::filesystem::exists("OUT.WAD"), row.converted) << line;
+        EXPECT_EQ(FilesHere().size(), row.converted ? 4u : 3u) << line;
+    }
+}
+
+// The version is one line and nothing else, for scripts that read it.
+TEST(CommandLine, VersionIsOneLine)
+{
+    TempDir dir;
+    RunResult r = RunProgram({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text.find("\r\n"), r.text.size() - 2) << r.text;
+    EXPECT_EQ(r.text.rfind("QuillMap 2.0 (", 0), 0u) << r.text;
+}
+
+// The letters of a group are read as always, and each one that is ignored
+// is named; help is asked for wherever it stands.
+TEST(CommandLine, UnusedLettersAreNamedOnceEach)
+{
+    CaptureTerminal terminal;
+    Host host{nullptr, &terminal, nullptr};
+    SetCurrentHost(host);
+    ResetSettings();
+    ParseCommandLine({"-akm(s2q)(d)", "D", "a", "b"});
+    EXPECT_EQ(Settings.MegaPieceFlags, 0x01E2);
+    EXPECT_TRUE(Settings.AdjustLowSectors && Settings.AllowKeyDoors && Settings.AddMegaWeapons);
+    EXPECT_EQ(terminal.Text(), "QUILLMAP: ignoring mega-piece letter 'q'\r\n"
+                               "QUILLMAP: ignoring option letter '('\r\n"
+                               "QUILLMAP: ignoring option letter 'd'\r\n"
+                               "QUILLMAP: ignoring option letter ')'\r\n");
+    EXPECT_EQ(QuestionAsked({"DOOM", "a", "b", "--help"}), ProgramQuestion::Help);
+    EXPECT_EQ(QuestionAsked({"-ak", "DOOM", "a", "b"}), ProgramQuestion::None);
 }
 
 TEST(CommandLine, PathSplitCutsEachPart)
