@@ -217,10 +217,11 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
 
     // The documented exits.
     const std::string& errors = terminal.Errors();
-    // A damaged directory, or a level that is already Hexen or UDMF, is
-    // refused with one line.
+    // A file that is no WAD, a damaged directory, or a level that is
+    // already Hexen or UDMF, is refused with one line.
     bool damagedExit = code == 1 && !mustSucceed && OneLine(errors) &&
                        (StartsWith(errors, "QUILLMAP: the directory of SRC.WAD is damaged: ") ||
+                        StartsWith(errors, "QUILLMAP: SRC.WAD is not a WAD file: ") ||
                         errors.find(" in SRC.WAD; only DOOM and Heretic levels are converted.") != std::string::npos);
     // After a damaged directory has ended the run, the handles are given up
     // unchecked; a close failing there changes nothing.
@@ -241,7 +242,7 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
             Broken(c, "a failed file operation did not end the run with its error number and one line naming it");
     } else if (code == 1) {
         if (!damagedExit)
-            Broken(c, "exit code 1 without the damaged-directory line");
+            Broken(c, "exit code 1 without the not-a-WAD or damaged-directory line");
     } else if (code != 0 || !errors.empty()) {
         Broken(c, "an undocumented exit");
     }

@@ -7,7 +7,9 @@
 #include "convert/converters.h"
 #include "convert/extended_level.h"
 #include "convert/level_state.h"
+#include "convert/lump_kinds.h"
 #include "convert/mega_pieces.h"
+#include "convert/source_game.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
 #include "driver/map_page.h"
@@ -71,6 +73,26 @@ static bool FindSourceWad()
     return true;
 }
 
+// A line for a user who gave a file without levels, or a type that does
+// not fit the levels; the run goes on as asked.
+static void SayWhatTheSourceIs(const std::vector<DirEntry>& directory, int32_t levels)
+{
+    if (levels == 0) {
+        ConsoleWriteLine(Settings.SourcePath + " has no levels (no ExMy or MAPxx marker); there is nothing to convert.");
+        return;
+    }
+    SourceLooks looks = LevelNameLooks(directory);
+    std::vector<DirEntry> things;
+    for (const DirEntry& e : directory)
+        if (ClassifyLump(e.Name) == LumpKind::ThingsLump)
+            things.push_back(e);
+    for (const std::vector<uint8_t>& lump : ReadSourceLumps(things))
+        CountThingTypes(lump, looks);
+    std::string warning = WrongTypeWarning(looks, Settings.SourceGame, Settings.SourcePath);
+    if (!warning.empty())
+        ConsoleWriteLine(warning);
+}
+
 static void MainSequence(const std::vector<std::string>& args)
 {
     ConsoleStart();
@@ -109,7 +131,9 @@ static void MainSequence(const std::vector<std::string>& args)
         EndRun(1, "QUILLMAP: " + foreign + " in " + Settings.SourcePath +
                       "; only DOOM and Heretic levels are converted. Nothing was written.");
     LoadConversionScript();
-    CheckRunFiles(CountLevelMarkers(sourceDirectory));
+    int32_t levels = CountLevelMarkers(sourceDirectory);
+    CheckRunFiles(levels);
+    SayWhatTheSourceIs(sourceDirectory, levels);
     sourceDirectory = {};
 
     MakeWorkingCopy();

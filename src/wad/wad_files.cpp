@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 WadState Wad;
 
@@ -120,6 +121,15 @@ static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header,
 {
     int64_t fileSize = SizeChecked(file);
     uint8_t bytes[WadHeaderSize] = {};
+    // Every WAD starts with "IWAD" or "PWAD". Anything else (a text file, a
+    // ZIP-packed PK3) is said to be what it is, rather than read as a WAD
+    // whose directory happens to be damaged.
+    int64_t identificationSize = std::min<int64_t>(fileSize, 4);
+    if (identificationSize > 0)
+        ReadExactAtChecked(file, bytes, identificationSize, 0);
+    if (identificationSize < 4 || (std::memcmp(bytes, "IWAD", 4) != 0 && std::memcmp(bytes, "PWAD", 4) != 0))
+        EndRun(1, "QUILLMAP: " + Settings.SourcePath +
+                      " is not a WAD file: it does not start with IWAD or PWAD. Nothing was written.");
     if (fileSize < WadHeaderSize)
         DamagedDirectory("the file is shorter than a WAD header (" + std::to_string(fileSize) + " bytes)");
     ReadExactAtChecked(file, bytes, WadHeaderSize, 0);
@@ -183,6 +193,18 @@ std::vector<DirEntry> ReadSourceDirectory()
     std::vector<DirEntry> directory = ReadDirectory(source, header, false);
     CloseChecked(source);
     return directory;
+}
+
+std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries)
+{
+    CheckedFile source = OpenSource();
+    std::vector<std::vector<uint8_t>> lumps(entries.size());
+    for (size_t k = 0; k < entries.size(); k++) {
+        lumps[k].resize(static_cast<size_t>(std::max(entries[k].Size, 0)));
+        ReadExactAtChecked(source, lumps[k].data(), static_cast<int64_t>(lumps[k].size()), entries[k].FilePos);
+    }
+    CloseChecked(source);
+    return lumps;
 }
 
 // Copies the source into the empty working copy with the source's header

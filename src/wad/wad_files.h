@@ -101,8 +101,11 @@ inline int32_t OutputOffset() { return Wad.OutputHeader.DirectoryOffset; }
 bool OutputIsOpen();
 
 // The source's directory, read before anything is created: a source that
-// is no regular file or whose directory is damaged ends the run here.
+// is no regular file, no WAD file or whose directory is damaged ends the run
+// here.
 std::vector<DirEntry> ReadSourceDirectory();
+// The data of entries of that directory, read from the source itself.
+std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries);
 void MakeWorkingCopy();
 // Deletes the working copy, then closes it (the message is the caller's).
 void DeleteWorkingCopy();
