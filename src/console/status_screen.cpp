@@ -49,7 +49,7 @@ constexpr OptionLetter OptionLetters[] = {
     {&RunSettings::SplitLevels, "-s", true},      {&RunSettings::StartAtMap01, "-1", true},
     {&RunSettings::SectorScripts, "-b", true}, {&RunSettings::AddMegaWeapons, "-m", true},
     {&RunSettings::LevelsOnly, "-l", false},       {&RunSettings::ExtendedSpecials, "-x", false},
-    {&RunSettings::MapPage, "-p", false},
+    {&RunSettings::MapPage, "-p", false},          {&RunSettings::NamesAsTyped, "-n", false},
 };
 
 } // namespace

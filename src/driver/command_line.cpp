@@ -20,6 +20,7 @@ static const char* const UsageLines[] = {
     "            D or DOOM    : DOOM/UDOOM/DOOM 2    1 : Easy Skill Levels (1-2)",
     "            H or HERETIC : HERETIC              2 : Nomral Skill Levels (3)",
     "    -p : map page of the problem spots          3 : Hard Skill Levels (4-5)",
+    "    -n : keep file names as typed (case, length, extension)",
     "",
     " source_wad   : the pwad to convert",
     " target_mask  : the new pwad name or template to use",
@@ -134,6 +135,7 @@ static void ReadOptionGroup(const std::string& group)
                 // i rests on the ")" (or past the end); the loop steps over it.
             }
             break;
+        case 'N': Settings.NamesAsTyped = true; break;
         default:
             // Said, so that a mistyped letter does not pass unseen; the run
             // goes on as it always did.
@@ -163,6 +165,57 @@ void AnswerQuestion(ProgramQuestion question)
             ConsoleWriteLine(line);
     }
     EndRun(0);
+}
+
+// A typed file name split before its last "."; a dot that starts the name
+// (".hidden") or ends it is part of the name.
+static void SplitTypedName(const std::string& name, std::string& stem, std::string& extension)
+{
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+        dot = name.size();
+    stem = name.substr(0, dot);
+    extension = name.substr(dot);
+}
+
+// An extension in the case of the name it ends: upper case after a name
+// whose letters are all upper case ("NEWWAD.WAD"), else lower ("MyWad.wad").
+static std::string ExtensionInCaseOf(const std::string& stem, const std::string& extension)
+{
+    bool upper = false, lower = false;
+    for (char c : stem) {
+        upper = upper || (c >= 'A' && c <= 'Z');
+        lower = lower || (c >= 'a' && c <= 'z');
+    }
+    return upper && !lower ? UpperStr(extension) : extension;
+}
+
+// -n: the created files keep the names typed, whole and in their case, in
+// the directories typed; only an extension is added where none was typed.
+static void KeepNamesAsTyped(const std::string& source, const std::string& target, const std::string& report)
+{
+    std::string directory, rest, stem, extension;
+    SplitHostPath(source, directory, rest);
+    Settings.SourceWadName = source.substr(0, source.size() - rest.size()) + rest;
+    if (Settings.SourceExtensionAdded)
+        Settings.SourceWadName += ".WAD";
+
+    SplitHostPath(target, directory, rest);
+    SplitTypedName(rest, stem, extension);
+    Settings.TargetDirectoryShown = target.substr(0, target.size() - rest.size());
+    Settings.TargetNamePart = stem;
+    Settings.TargetExtension = extension.empty() ? ExtensionInCaseOf(stem, ".wad") : extension;
+    SetSplitSuffixDigits(Settings.SplitSuffixDigits);
+
+    if (report.empty())
+        return;
+    SplitHostPath(report, directory, rest);
+    Settings.ReportFileName = report;
+    Settings.ReportPath = directory + rest;
+    SplitTypedName(rest, stem, extension);
+    std::string page = stem + ExtensionInCaseOf(stem, ".htm");
+    Settings.MapPageName = report.substr(0, report.size() - rest.size()) + page;
+    Settings.MapPagePath = directory + page;
 }
 
 void ParseCommandLine(const std::vector<std::string>& args)
@@ -221,7 +274,8 @@ void ParseCommandLine(const std::vector<std::string>& args)
     std::string directory, rest;
     SplitHostPath(source, directory, rest);
     Settings.SourcePath = directory + rest;
-    if (rest.find('.') == std::string::npos)
+    Settings.SourceExtensionAdded = rest.find('.') == std::string::npos;
+    if (Settings.SourceExtensionAdded)
         Settings.SourcePath += ".WAD";
 
     SplitHostPath(target, directory, rest);
@@ -236,11 +290,19 @@ void ParseCommandLine(const std::vector<std::string>& args)
         Settings.MapPageName = CutString(UpperStr(reportParts.directory + reportParts.name) + ".HTM");
         Settings.MapPagePath = directory + UpperStr(reportParts.name) + ".HTM";
     }
+    if (Settings.NamesAsTyped)
+        KeepNamesAsTyped(source, target, report);
 }
 
 void SetSplitSuffixDigits(int digits)
 {
     Settings.SplitSuffixDigits = digits;
+    if (Settings.NamesAsTyped) {
+        // The typed name stays whole; the number goes after it.
+        Settings.TargetMask = Settings.TargetDirectoryShown + Settings.TargetNamePart;
+        Settings.TargetName = Settings.TargetNamePart;
+        return;
+    }
     // In split mode the name part is cut so that the suffix keeps it within
     // 8 characters.
     std::string name = Settings.TargetNamePart;

@@ -58,18 +58,30 @@ void ResetRunState()
 }
 
 // The source as the user typed it; when no file of exactly that name
-// exists, one whose name differs only in case.
+// exists, the one whose name differs only in case. A name typed without
+// extension stands for ".WAD" in any case. Where the file system tells
+// case apart, two files can match ("MYWAD.WAD", an earlier output, beside
+// "mywad.wad"): the run stops rather than convert the wrong one.
 static bool FindSourceWad()
 {
     FileSystem& files = *CurrentHost().files;
-    if (files.Exists(Settings.SourcePath))
-        return true;
     std::string directory, rest;
     SplitHostPath(Settings.SourcePath, directory, rest);
-    std::string found = files.FindNoCase(directory, rest);
+    std::vector<std::string> found;
+    if (files.Exists(Settings.SourcePath) && !Settings.SourceExtensionAdded)
+        found.push_back(rest);
+    else
+        found = files.FindNoCase(directory, rest);
+    if (found.size() > 1)
+        EndRun(1, "QUILLMAP: the source pwad is ambiguous: both " + directory + found[0] + " and " + directory +
+                      found[1] + " match; name one of them exactly. Nothing was written.");
+    // A directory entry that exists but that FindNoCase does not list (a
+    // name the host resolves itself) is taken as it was typed.
     if (found.empty())
-        return false;
-    Settings.SourcePath = directory + found;
+        return files.Exists(Settings.SourcePath);
+    if (Settings.NamesAsTyped)
+        Settings.SourceWadName.replace(Settings.SourceWadName.size() - rest.size(), rest.size(), found[0]);
+    Settings.SourcePath = directory + found[0];
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What a name leads to, or what an open handle is.
 enum class FileKind {
@@ -70,9 +71,11 @@ public:
 
     // True when a file or directory of exactly that name exists.
     virtual bool Exists(const std::string& path) = 0;
-    // The name of an entry of `directory` (as typed, "" for the current one)
-    // that equals `name` without regard to ASCII case; "" when none does.
-    virtual std::string FindNoCase(const std::string& directory, const std::string& name) = 0;
+    // The names of the entries of `directory` (as typed, "" for the current
+    // one) that equal `name` without regard to ASCII case, in byte order;
+    // none, one, or on a host whose names are case-sensitive several
+    // ("MYWAD.WAD" and "mywad.wad").
+    virtual std::vector<std::string> FindNoCase(const std::string& directory, const std::string& name) = 0;
     // True when both paths name the same existing file.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 

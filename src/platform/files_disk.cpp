@@ -250,19 +250,17 @@ public:
         return ::stat(path.c_str(), &st) == 0;
     }
 
-    std::string FindNoCase(const std::string& directory, const std::string& name) override
+    std::vector<std::string> FindNoCase(const std::string& directory, const std::string& name) override
     {
+        std::vector<std::string> found;
         DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
         if (dir == nullptr)
-            return "";
-        std::string found;
-        while (struct dirent* entry = ::readdir(dir)) {
-            if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-                found = entry->d_name;
-                break;
-            }
-        }
+            return found;
+        while (struct dirent* entry = ::readdir(dir))
+            if (::strcasecmp(entry->d_name, name.c_str()) == 0)
+                found.push_back(entry->d_name);
         ::closedir(dir);
+        std::sort(found.begin(), found.end());
         return found;
     }
 

@@ -59,7 +59,7 @@ public:
     int Close(int handle) override;
     int Delete(const std::string& path) override;
     bool Exists(const std::string& path) override { return inner_.Exists(path); }
-    std::string FindNoCase(const std::string& directory, const std::string& name) override
+    std::vector<std::string> FindNoCase(const std::string& directory, const std::string& name) override
     {
         return inner_.FindNoCase(directory, name);
     }

@@ -186,16 +186,18 @@ bool MemoryFileSystem::Exists(const std::string& path)
     return it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string MemoryFileSystem::FindNoCase(const std::string& directory, const std::string& name)
+std::vector<std::string> MemoryFileSystem::FindNoCase(const std::string& directory, const std::string& name)
 {
+    // The map keeps the paths in byte order, and so the names found.
+    std::vector<std::string> found;
     for (const auto& [path, data] : files_) {
         if (path.size() <= directory.size() || path.compare(0, directory.size(), directory) != 0)
             continue;
         std::string entry = path.substr(directory.size());
         if (entry.find('/') == std::string::npos && ::strcasecmp(entry.c_str(), name.c_str()) == 0)
-            return entry;
+            found.push_back(entry);
     }
-    return "";
+    return found;
 }
 
 bool MemoryFileSystem::SameFile(const std::string& a, const std::string& b)

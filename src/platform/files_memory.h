@@ -62,7 +62,7 @@ public:
     int Close(int handle) override;
     int Delete(const std::string& path) override;
     bool Exists(const std::string& path) override;
-    std::string FindNoCase(const std::string& directory, const std::string& name) override;
+    std::vector<std::string> FindNoCase(const std::string& directory, const std::string& name) override;
     bool SameFile(const std::string& a, const std::string& b) override;
     int Lock(int handle) override;
     int64_t ReadAt(int handle, void* buffer, int64_t count, int64_t position) override;

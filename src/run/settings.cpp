@@ -11,10 +11,11 @@ void ResetSettings()
 
 std::string OutputShownName(const std::string& suffix)
 {
-    return CutString(Settings.TargetMask + suffix + ".WAD");
+    std::string name = Settings.TargetMask + suffix + Settings.TargetExtension;
+    return Settings.NamesAsTyped ? name : CutString(name);
 }
 
 std::string OutputHostPath(const std::string& suffix)
 {
-    return Settings.TargetDirectory + Settings.TargetName + suffix + ".WAD";
+    return Settings.TargetDirectory + Settings.TargetName + suffix + Settings.TargetExtension;
 }

@@ -26,6 +26,10 @@ struct RunSettings {
     bool ExtendedSpecials = false;
     // -p: the map page beside the report (only when a report is named).
     bool MapPage = false;
+    // -n: the target, the report and the map page keep the names as typed
+    // (case, length, extension), and the display, the report and the map
+    // page show whole names.
+    bool NamesAsTyped = false;
 
     // The names as the program computes, shows and reports them: upper case,
     // 8.3 name parts.
@@ -37,8 +41,10 @@ struct RunSettings {
     // typed; created files get the computed name part in the directory the
     // user typed.
     std::string SourcePath;      // as typed, ".WAD" added without extension
+    bool SourceExtensionAdded = false;
     std::string TargetDirectory; // as typed, "/" separated, "" for the current one
     std::string TargetName;      // computed name part of TargetMask
+    std::string TargetExtension = ".WAD"; // of every output file
     std::string ReportPath;      // typed directory + computed name
     // The map page: the report's name part with ".HTM", shown and on the
     // host.

@@ -213,8 +213,8 @@ std::string FindInDirectory(const std::string& directory, const std::string& nam
     FileSystem& files = *CurrentHost().files;
     if (files.Exists(directory + name))
         return directory + name;
-    std::string found = files.FindNoCase(directory, name);
-    return found.empty() ? "" : directory + found;
+    std::vector<std::string> found = files.FindNoCase(directory, name);
+    return found.empty() ? "" : directory + found.front();
 }
 
 std::string WithSeparator(const std::string& directory)

@@ -92,6 +92,8 @@ TEST(CommandLine, UnacceptableLinesShowTheUsage)
                   std::string::npos);
         EXPECT_NE(r.text.find("\r\n    -l : write the levels only                  s : Single Player mode\r\n"),
                   std::string::npos);
+        EXPECT_NE(r.text.find("\r\n    -n : keep file names as typed (case, length, extension)\r\n\r\n"),
+                  std::string::npos);
         EXPECT_NE(r.text.find("\r\n example: QUILLMAP -akm(d)1 DOOM MYWAD.WAD NEWWAD.WAD PROBS.TXT\r\n\r\n\r\n"),
                   std::string::npos);
     }

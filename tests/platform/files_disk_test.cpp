@@ -54,8 +54,8 @@ TEST(DiskFiles, NamesIdentityAndTheLock)
     TempDir dir;
     auto files = MakeDiskFileSystem();
     WriteFileBytes("MixedCase.Wad", Bytes{1, 2, 3});
-    EXPECT_EQ(files->FindNoCase("", "MIXEDCASE.WAD"), "MixedCase.Wad");
-    EXPECT_EQ(files->FindNoCase("", "OTHER.WAD"), "");
+    EXPECT_EQ(files->FindNoCase("", "MIXEDCASE.WAD"), std::vector<std::string>{"MixedCase.Wad"});
+    EXPECT_EQ(files->FindNoCase("", "OTHER.WAD"), std::vector<std::string>{});
     EXPECT_TRUE(files->Exists("MixedCase.Wad"));
     EXPECT_TRUE(files->SameFile("MixedCase.Wad", dir / "MixedCase.Wad"));
     WriteFileBytes("OTHER.WAD", Bytes{1, 2, 3});

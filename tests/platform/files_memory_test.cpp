@@ -67,9 +67,11 @@ TEST(MemoryFiles, NamesDirectoriesAndCase)
     EXPECT_TRUE(files.Exists("in dir"));
     EXPECT_TRUE(files.Exists("in dir/"));
     EXPECT_FALSE(files.Exists("in"));
-    EXPECT_EQ(files.FindNoCase("in dir/", "MYWAD.WAD"), "MyWad.wad");
-    EXPECT_EQ(files.FindNoCase("", "top.wad"), "TOP.WAD");
-    EXPECT_EQ(files.FindNoCase("", "mywad.wad"), "");
+    EXPECT_EQ(files.FindNoCase("in dir/", "MYWAD.WAD"), std::vector<std::string>{"MyWad.wad"});
+    EXPECT_EQ(files.FindNoCase("", "top.wad"), std::vector<std::string>{"TOP.WAD"});
+    EXPECT_EQ(files.FindNoCase("", "mywad.wad"), std::vector<std::string>{});
+    files.SetFile("top.wad", Bytes{});
+    EXPECT_EQ(files.FindNoCase("", "Top.Wad"), (std::vector<std::string>{"TOP.WAD", "top.wad"}));
     EXPECT_TRUE(files.SameFile("TOP.WAD", "TOP.WAD"));
     EXPECT_FALSE(files.SameFile("TOP.WAD", "top.wad"));
     EXPECT_FALSE(files.SameFile("NONE", "NONE"));

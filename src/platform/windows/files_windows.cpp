@@ -123,20 +123,20 @@ public:
         return GetFileAttributesW(WidenUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    std::string FindNoCase(const std::string& directory, const std::string& name) override
+    std::vector<std::string> FindNoCase(const std::string& directory, const std::string& name) override
     {
-        // The file system ignores case itself; the entry's name is given
-        // as it is stored.
+        // The file system ignores case itself, so one entry at most
+        // matches; its name is given as it is stored.
+        std::vector<std::string> found;
         std::wstring pattern = WidenUtf8(directory.empty() ? "*" : directory + "*");
         WIN32_FIND_DATAW entry;
         HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
         if (search == INVALID_HANDLE_VALUE)
-            return "";
-        std::string found;
+            return found;
         do {
             std::string entryName = NarrowToUtf8(entry.cFileName);
             if (EqualIgnoringAsciiCase(entryName, name)) {
-                found = entryName;
+                found.push_back(entryName);
                 break;
             }
         } while (FindNextFileW(search, &entry));
