@@ -139,18 +139,22 @@ void ShowLumpProgress(std::string_view verb, const LumpName& name)
     ShowProgress(std::string(verb) + " Lump \"" + LumpNameToStr(name) + "\"");
 }
 
+void ShowOutputName(const std::string& name)
+{
+    ClearArea(17, 4, 78, 4, NameAttribute);
+    WriteAt(FileNameField(name), 4, 18, NameAttribute);
+}
+
 void LogProblem(const std::string& text)
 {
-    Status.LevelProblems++;
-    Status.TotalProblems++;
     Console.TextAttribute = ProblemAttribute;
     ConsoleWriteLine(text);
 }
 
-void FinishStatusScreen()
+void FinishStatusScreen(int32_t totalProblems)
 {
     ConsoleWriteLine("");
-    ConsoleWriteLine("Total # of problem spots: " + IntToStr(Status.TotalProblems));
+    ConsoleWriteLine("Total # of problem spots: " + IntToStr(totalProblems));
     SetTextWindow(1, 1, 80, 25);
     ClearArea(StatusLeft, StatusRow, StatusRight, StatusRow, NameAttribute);
     WriteAt(CentreInColumns("Conversion Complete, press any key!", StatusLeft, StatusRight), StatusRow, StatusLeft,

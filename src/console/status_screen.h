@@ -7,10 +7,6 @@
 #include <string_view>
 
 struct StatusState {
-    // The system's counters are 16-bit; a level of tens of thousands of
-    // problem lines must not wrap them, so they are 32-bit here.
-    int32_t LevelProblems = 0;
-    int32_t TotalProblems = 0;
     // The walk over the input directory: the entry being handled (1-based)
     // and the input lump count, read by ShowProgress.
     int32_t CurrentEntry = 0;
@@ -30,11 +26,13 @@ void ShowProgress(const std::string& text);
 // ShowProgress of `verb Lump "NAME"`; nothing at all, not even the text,
 // while the display is not shown (redirected output, thousands of lumps).
 void ShowLumpProgress(std::string_view verb, const std::array<uint8_t, 8>& name);
-// Counts a problem spot and lists it in the problem box.
+// Shows the name of the output file being written.
+void ShowOutputName(const std::string& name);
+// Lists a problem spot in the problem box.
 void LogProblem(const std::string& text);
-// Shows the total and the completion message, waits for a key and gives the
-// screen back as it was before DrawStatusScreen.
-void FinishStatusScreen();
+// Shows the total of problem spots and the completion message, waits for a
+// key and gives the screen back as it was before DrawStatusScreen.
+void FinishStatusScreen(int32_t totalProblems);
 
 // The cells of the progress bar for entry i of n: the bar covers columns 16
 // to 16 + ProgressBarLength(i, n).

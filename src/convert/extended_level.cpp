@@ -1,13 +1,9 @@
 #include "convert/extended_level.h"
 
 #include "convert/acs_object.h"
-#include "convert/converters.h"
 #include "convert/extended_linedef_types.h"
-#include "convert/level_state.h"
-#include "convert/tag_renumbering.h"
-#include "convert/things.h"
-#include "driver/dispatch.h"
-#include "driver/report.h"
+#include "convert/hexen_specials.h"
+#include "convert/lump_kinds.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
 #include "wad/wad_files.h"
@@ -17,23 +13,7 @@
 #include <functional>
 #include <optional>
 
-ExtendedLevelState Extended;
-
-void ResetExtendedLevel()
-{
-    Extended = ExtendedLevelState{};
-    ResetLevelTags();
-}
-
 namespace {
-
-constexpr uint16_t TwoSided = 0x0004;
-constexpr uint16_t SecretLine = 0x0020;
-// DOOM's linedef flags 0x0001-0x0100 mean the same in Hexen; the bits above
-// would read as repeat and activation bits there.
-constexpr uint16_t SharedLineFlags = 0x01FF;
-constexpr uint16_t MonsterCross = 0x0800;
-constexpr uint16_t ActivationBits = 0x1C00;
 
 // Hexen locks of DOOM's key colours, as the conversion script gives them
 // (Heretic's green key stands where DOOM's red one does).
@@ -78,7 +58,7 @@ bool SameFlat(const LumpName& a, const LumpName& b)
 // front faces the current step and whose floor has the start's flat, and
 // that no earlier step of this activation already took. Hexen finds the
 // steps by their sector specials instead, alternating from the second step.
-void MarkStairs(const LevelGeometry& g, int16_t tag)
+void MarkStairs(const LevelModel& g, ExtendedLevelState& x, int16_t tag)
 {
     std::set<int32_t> busy;
     for (int32_t start : SectorsWithTag(g, tag)) {
@@ -90,20 +70,21 @@ void MarkStairs(const LevelGeometry& g, int16_t tag)
         for (int number = 2;; number++) {
             int32_t next = -1;
             for (int32_t line : g.SectorLines[static_cast<size_t>(step)]) {
-                const LevelGeometry::Line& l = g.Lines[static_cast<size_t>(line)];
-                if (!(l.Flags & TwoSided) || l.FrontSector != step || l.BackSector < 0)
+                const size_t k = static_cast<size_t>(line);
+                const int32_t back = g.BackSector[k];
+                if (!(g.Linedefs[k].Flags & LineTwoSided) || g.FrontSector[k] != step || back < 0)
                     continue;
-                if (!SameFlat(g.Sectors[static_cast<size_t>(l.BackSector)].FloorFlat, flat))
+                if (!SameFlat(g.Sectors[static_cast<size_t>(back)].FloorFlat, flat))
                     continue;
-                if (busy.count(l.BackSector))
+                if (busy.count(back))
                     continue;
-                next = l.BackSector;
+                next = back;
                 break;
             }
             if (next < 0)
                 break;
             busy.insert(next);
-            Extended.StairMarks.emplace(next, number % 2 == 0 ? StairStepOdd : StairStepEven);
+            x.StairMarks.emplace(next, number % 2 == 0 ? StairStepOdd : StairStepEven);
             step = next;
         }
     }
@@ -112,10 +93,10 @@ void MarkStairs(const LevelGeometry& g, int16_t tag)
 // The thing ID of the destination the source engine picks: in the sectors
 // with the line's tag, in sector order, the first destination (in THINGS
 // order) standing in one. 0 when there is none.
-int16_t DestinationTid(const LevelGeometry& g, int16_t tag)
+int16_t DestinationTid(const LevelModel& g, const HexenLevel& level, int16_t tag)
 {
     for (int32_t s : SectorsWithTag(g, tag))
-        for (const TeleportDestination& dest : Level.TeleportDestinations)
+        for (const TeleportDestination& dest : level.TeleportDestinations)
             if (dest.Sector == s)
                 return dest.Tid;
     return 0;
@@ -128,19 +109,19 @@ constexpr int32_t ReopenDelay = 1050;
 constexpr int32_t DoorSpeed = 16;
 constexpr int32_t DonutSpeed = 4;
 
-int32_t DoorScriptFor(uint8_t tag)
+int32_t DoorScriptFor(ExtendedLevelState& x, uint8_t tag)
 {
-    auto [it, added] = Extended.DoorScripts.emplace(tag, 0);
+    auto [it, added] = x.DoorScripts.emplace(tag, 0);
     if (added)
-        it->second = ++Extended.LastScript;
+        it->second = ++x.LastScript;
     return it->second;
 }
 
 // A line with the tag 0 that moves sectors by their tag (which in DOOM and
 // in Hexen means every sector without a tag).
-bool MovesUntaggedSectors(const LevelGeometry& g)
+bool MovesUntaggedSectors(const LevelModel& g)
 {
-    for (const LevelGeometry::Line& l : g.Lines) {
+    for (const DoomLinedef& l : g.Linedefs) {
         const ExtendedSpecialRow* row = l.Tag == 0 ? FindExtendedSpecial(l.Special, Settings.SourceGame) : nullptr;
         if (row != nullptr && row->Special != 0 && row->Arg1 == XArg1::Tag)
             return true;
@@ -156,12 +137,12 @@ bool MovesUntaggedSectors(const LevelGeometry& g)
 // heights and flat for every pillar with the tag and a tag that only the
 // rings carry: their own, or a new one where they have none. 0 when the
 // level does not give that.
-int32_t DonutScriptFor(const LevelGeometry& g, int16_t sourceTag)
+int32_t DonutScriptFor(const LevelModel& g, ExtendedLevelState& x, int16_t sourceTag)
 {
     if (sourceTag == 0)
         return 0;
-    const uint8_t tag = LowByte(HexenTag(sourceTag));
-    if (auto it = Extended.Donuts.find(tag); it != Extended.Donuts.end())
+    const uint8_t tag = LowByte(HexenTag(x.Tags, sourceTag));
+    if (auto it = x.Donuts.find(tag); it != x.Donuts.end())
         return it->second.Script;
     auto floor = [&](int32_t s) { return static_cast<int32_t>(g.Sectors[static_cast<size_t>(s)].FloorHeight); };
     std::vector<int32_t> rings;
@@ -173,8 +154,8 @@ int32_t DonutScriptFor(const LevelGeometry& g, int16_t sourceTag)
             return 0;
         int32_t model = -1;
         for (int32_t line : g.SectorLines[static_cast<size_t>(ring)]) {
-            if (g.Lines[static_cast<size_t>(line)].BackSector != pillar) {
-                model = g.Lines[static_cast<size_t>(line)].BackSector;
+            if (g.BackSector[static_cast<size_t>(line)] != pillar) {
+                model = g.BackSector[static_cast<size_t>(line)];
                 break;
             }
         }
@@ -201,18 +182,18 @@ int32_t DonutScriptFor(const LevelGeometry& g, int16_t sourceTag)
     if (ringSourceTag != 0) {
         if (sameTag != rings)
             return 0;
-        donut->RingTag = LowByte(HexenTag(ringSourceTag));
+        donut->RingTag = LowByte(HexenTag(x.Tags, ringSourceTag));
     } else {
         // A new tag takes the rings out of every untagged sector.
-        int16_t fresh = MovesUntaggedSectors(g) ? -1 : TakeUnusedTag();
+        int16_t fresh = MovesUntaggedSectors(g) ? -1 : TakeUnusedTag(x.Tags);
         if (fresh <= 0)
             return 0;
         donut->RingTag = static_cast<uint8_t>(fresh);
         for (int32_t ring : rings)
-            Extended.RingTags[ring] = fresh;
+            x.RingTags[ring] = fresh;
     }
-    donut->Script = ++Extended.LastScript;
-    Extended.Donuts[tag] = *donut;
+    donut->Script = ++x.LastScript;
+    x.Donuts[tag] = *donut;
     return donut->Script;
 }
 
@@ -224,7 +205,8 @@ bool IsDoorOrLift(uint8_t special)
 
 // The computed arguments of a row; false when the level gives no value the
 // row can use (then the line stays unresolved).
-bool ApplyValue(XValue value, const LevelGeometry& g, int16_t tag, uint8_t& special, uint8_t (&args)[5])
+bool ApplyValue(XValue value, const LevelModel& g, ExtendedLevelState& x, int16_t tag, uint8_t& special,
+                uint8_t (&args)[5])
 {
     using namespace HexenSpecial;
     std::vector<int32_t> sectors = SectorsWithTag(g, tag);
@@ -234,7 +216,7 @@ bool ApplyValue(XValue value, const LevelGeometry& g, int16_t tag, uint8_t& spec
     case XValue::None:
         return true;
     case XValue::Stairs:
-        MarkStairs(g, tag);
+        MarkStairs(g, x, tag);
         return true;
     case XValue::LiftDepth:
         // Hexen's own lift stops 8 above the lowest neighbour floor; a depth
@@ -373,83 +355,59 @@ std::string EpisodeMap(int episode, int map)
 
 } // namespace
 
-const LevelGeometry& ExtendedGeometry(int32_t from, LevelLumpPosition at)
+void PlanExtendedLevel(const LevelModel& source, HexenLevel& level)
 {
-    if (!Extended.HaveGeometry) {
-        Extended.Geometry = LoadLevelGeometry(from, at);
-        Extended.HaveGeometry = true;
-        std::vector<int16_t> sectorTags, lineTags;
-        for (const MapSector& s : Extended.Geometry.Sectors)
-            sectorTags.push_back(s.Tag);
-        for (const LevelGeometry::Line& l : Extended.Geometry.Lines)
-            lineTags.push_back(l.Tag);
-        PlanLevelTags(Level.MarkerEntry, sectorTags, lineTags);
-    }
-    return Extended.Geometry;
+    std::vector<int16_t> sectorTags, lineTags;
+    for (const MapSector& s : source.Sectors)
+        sectorTags.push_back(s.Tag);
+    for (const DoomLinedef& l : source.Linedefs)
+        lineTags.push_back(l.Tag);
+    PlanLevelTags(level.Extended.Tags, sectorTags, lineTags);
 }
 
-uint16_t ExtendedThingFlags(uint16_t doomFlags)
+int16_t TakeLevelTid(ExtendedLevelState& x)
 {
-    constexpr uint16_t DoomThingBits = 0x001F;
-    constexpr uint16_t Dormant = 0x0010;
-    return static_cast<uint16_t>(ConvertThingFlags(doomFlags & DoomThingBits) & ~Dormant);
-}
-
-int16_t TakeLevelTid()
-{
-    if (Extended.LastTid >= 255)
+    if (x.LastTid >= 255)
         return 0;
-    return ++Extended.LastTid;
+    return ++x.LastTid;
 }
 
-void NoteDefaultTexture(const LumpName& name)
+void NoteDefaultTexture(ExtendedLevelState& x, const LumpName& name)
 {
     std::string s = UpperStr(LumpNameToStr(name));
-    if (Extended.SeenTextures.insert(s).second)
-        Extended.DefaultTextures.push_back(s);
+    if (x.SeenTextures.insert(s).second)
+        x.DefaultTextures.push_back(s);
 }
 
-void NoteDefaultFlat(const LumpName& name)
+void NoteDefaultFlat(ExtendedLevelState& x, const LumpName& name)
 {
     std::string s = UpperStr(LumpNameToStr(name));
-    if (Extended.SeenFlats.insert(s).second)
-        Extended.DefaultFlats.push_back(s);
+    if (x.SeenFlats.insert(s).second)
+        x.DefaultFlats.push_back(s);
 }
 
-void NoteDefaultThing(int16_t type)
+void NoteDefaultThing(ExtendedLevelState& x, int16_t type)
 {
-    if (Extended.SeenThings.insert(type).second)
-        Extended.DefaultThings.push_back(type);
+    if (x.SeenThings.insert(type).second)
+        x.DefaultThings.push_back(type);
 }
 
-void ReportDefaults()
-{
-    for (const std::string& name : Extended.DefaultTextures)
-        WriteReportLine("Texture not in the script, given the default: " + name);
-    for (const std::string& name : Extended.DefaultFlats)
-        WriteReportLine("Flat not in the script, given the default: " + name);
-    for (int16_t type : Extended.DefaultThings)
-        WriteReportLine("Thing type not in the script, given the default: " + IntToStr(type));
-}
-
-std::vector<uint8_t> BehaviorWithLineScripts(const std::vector<uint8_t>& behavior)
+void AddLineScripts(HexenLevel& level)
 {
     using namespace HexenSpecial;
-    if (Extended.LastScript == 0)
-        return behavior;
-    AcsObject object;
-    std::string error;
-    if (!behavior.empty() && !ReadAcsObject(behavior, object, error))
-        object = AcsObject{};
-    std::vector<AcsScript> lineScripts(static_cast<size_t>(Extended.LastScript));
-    for (const auto& [tag, number] : Extended.DoorScripts)
+    const ExtendedLevelState& x = level.Extended;
+    if (x.LastScript == 0)
+        return;
+    AcsObject& object = level.Behavior;
+    std::vector<AcsScript> lineScripts(static_cast<size_t>(x.LastScript));
+    for (const auto& [tag, number] : x.DoorScripts)
         lineScripts[static_cast<size_t>(number - 1)] = {
             number,
             0,
             {AcsLineSpecial(DoorClose, {tag, DoorSpeed}), AcsTagWait(tag), AcsDelay(ReopenDelay),
              AcsLineSpecial(DoorOpen, {tag, DoorSpeed}), AcsEnd()},
             0};
-    for (const auto& [tag, donut] : Extended.Donuts) {
+    for (const auto& [tag, donut] : x.Donuts) {
         object.Strings.push_back(donut.Flat);
         const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
         lineScripts[static_cast<size_t>(donut.Script - 1)] = {
@@ -461,17 +419,16 @@ std::vector<uint8_t> BehaviorWithLineScripts(const std::vector<uint8_t>& behavio
             0};
     }
     object.Scripts.insert(object.Scripts.end(), lineScripts.begin(), lineScripts.end());
-    return WriteAcsObject(object.Scripts, object.Strings);
 }
 
-ExitTarget ExitDestination(bool secret)
+ExitTarget ExitDestination(int32_t marker, int16_t mapNumber, bool secret)
 {
-    ExitTarget next{false, static_cast<int16_t>(Level.CurrentMapNumber + 1)};
+    ExitTarget next{false, static_cast<int16_t>(mapNumber + 1)};
     // With '-1' and '-s' every level is MAP01 of its own file: nothing else
     // can be reached.
-    if (Level.MarkerEntry < 1 || (Settings.StartAtMap01 && Settings.SplitLevels))
+    if (marker < 1 || (Settings.StartAtMap01 && Settings.SplitLevels))
         return next;
-    std::string name = UpperStr(LumpNameToStr(InputEntry(Level.MarkerEntry).Name));
+    std::string name = UpperStr(LumpNameToStr(InputEntry(marker).Name));
     bool heretic = Settings.SourceGame == SourceGameKind::Heretic;
 
     std::string target;
@@ -525,10 +482,11 @@ ExitTarget ExitDestination(bool secret)
     return next;
 }
 
-LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, int32_t index, HexenLinedef& h)
+LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const LevelModel& g, HexenLevel& level,
+                                  HexenLinedef& h)
 {
     using namespace HexenSpecial;
-    const LevelGeometry& g = ExtendedGeometry(linedefsEntry, LevelLumpPosition::Linedefs);
+    ExtendedLevelState& x = level.Extended;
     const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
     if (row == nullptr || row->Rating == XRating::None)
         return LineOutcome::Unresolved;
@@ -544,27 +502,28 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, i
         // or, for a Hexen door, the sector behind the line.
         if (d.Tag == 0 && IsDoorOrLift(special))
             return LineOutcome::Unresolved;
-        args[0] = LowByte(HexenTag(d.Tag));
+        args[0] = LowByte(HexenTag(x.Tags, d.Tag));
         break;
     case XArg1::Manual: {
         // Hexen's manual door opens the sector behind the line; a line
         // without one would crash it.
-        bool hasBack = index >= 0 && static_cast<size_t>(index) < g.Lines.size() &&
-                       g.Lines[static_cast<size_t>(index)].BackSector >= 0;
+        bool hasBack = index >= 0 && static_cast<size_t>(index) < g.BackSector.size() &&
+                       g.BackSector[static_cast<size_t>(index)] >= 0;
         if (!hasBack)
             return LineOutcome::Unresolved;
         args[0] = 0;
         break;
     }
     case XArg1::Destination: {
-        int16_t tid = DestinationTid(g, d.Tag);
+        int16_t tid = DestinationTid(g, level, d.Tag);
         if (tid <= 0 || tid > 255)
             return LineOutcome::UnresolvedTeleport;
         args[0] = static_cast<uint8_t>(tid);
         break;
     }
     case XArg1::DonutScript: {
-        int32_t script = DonutScriptFor(g, d.Tag);
+        // Lumps converted outside a level have no BEHAVIOR to hold a script.
+        int32_t script = level.HasBehavior ? DonutScriptFor(g, x, d.Tag) : 0;
         if (script == 0)
             return LineOutcome::Unresolved;
         args[0] = static_cast<uint8_t>(script);
@@ -572,13 +531,13 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, i
     }
     case XArg1::DoorScript:
         // On tag 0 they would move every untagged sector.
-        if (d.Tag == 0)
+        if (d.Tag == 0 || !level.HasBehavior)
             return LineOutcome::Unresolved;
-        args[0] = static_cast<uint8_t>(DoorScriptFor(LowByte(HexenTag(d.Tag))));
+        args[0] = static_cast<uint8_t>(DoorScriptFor(x, LowByte(HexenTag(x.Tags, d.Tag))));
         break;
     case XArg1::NextMap:
     case XArg1::SecretMap: {
-        ExitTarget target = ExitDestination(row->Arg1 == XArg1::SecretMap);
+        ExitTarget target = ExitDestination(level.Marker, level.MapNumber, row->Arg1 == XArg1::SecretMap);
         if (target.EndGame) {
             special = TeleportEndGame;
             std::fill(std::begin(args), std::end(args), 0);
@@ -597,13 +556,13 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t linedefsEntry, i
         special = DoorLockedRaise;
         args[3] = LockNumber(row->Lock);
     }
-    if (!ApplyValue(row->Value, g, d.Tag, special, args))
+    if (!ApplyValue(row->Value, g, x, d.Tag, special, args))
         return LineOutcome::Unresolved;
 
     h.Flags = static_cast<uint16_t>((static_cast<uint16_t>(d.Flags) & SharedLineFlags) | row->Flags);
     // Hexen monsters never cross a line flagged secret.
-    if ((row->Flags & ActivationBits) == MonsterCross)
-        h.Flags &= static_cast<uint16_t>(~SecretLine);
+    if ((row->Flags & ActivationBits) == ActivationMonsterCross)
+        h.Flags &= static_cast<uint16_t>(~LineSecret);
     h.Special = special;
     std::copy(std::begin(args), std::end(args), h.Args);
     return LineOutcome::Translated;

@@ -7,6 +7,7 @@
 // special of that number means.
 #pragma once
 
+#include "convert/hexen_specials.h"
 #include "run/settings.h"
 
 #include <cstdint>
@@ -67,44 +68,3 @@ const ExtendedSpecialRow* FindExtendedSpecial(int16_t special, SourceGameKind ga
 
 std::span<const ExtendedSpecialRow> DoomExtendedRows();
 std::span<const ExtendedSpecialRow> HereticExtendedRows();
-
-// Hexen specials the translation writes.
-namespace HexenSpecial {
-constexpr uint8_t DoorClose = 10;
-constexpr uint8_t DoorOpen = 11;
-constexpr uint8_t DoorRaise = 12;
-constexpr uint8_t DoorLockedRaise = 13;
-constexpr uint8_t FloorLowerByValue = 20;
-constexpr uint8_t FloorLowerToLowest = 21;
-constexpr uint8_t FloorLowerToNearest = 22;
-constexpr uint8_t FloorRaiseByValue = 23;
-constexpr uint8_t FloorRaiseToHighest = 24;
-constexpr uint8_t FloorRaiseToNearest = 25;
-constexpr uint8_t StairsBuildUp = 27;
-constexpr uint8_t FloorRaiseAndCrush = 28;
-constexpr uint8_t FloorRaiseByValueTimes8 = 35;
-constexpr uint8_t FloorLowerByValueTimes8 = 36;
-constexpr uint8_t CeilingLowerByValue = 40;
-constexpr uint8_t CeilingRaiseByValue = 41;
-constexpr uint8_t CeilingCrushAndRaise = 42;
-constexpr uint8_t CeilingLowerAndCrush = 43;
-constexpr uint8_t CeilingCrushStop = 44;
-constexpr uint8_t CeilingMoveToValueTimes8 = 69;
-constexpr uint8_t PlatPerpetualRaise = 60;
-constexpr uint8_t PlatDownWaitUpStay = 62;
-constexpr uint8_t PlatDownByValue = 63;
-constexpr uint8_t FloorRaiseInstant = 67;
-constexpr uint8_t Teleport = 70;
-constexpr uint8_t AcsExecute = 80;
-constexpr uint8_t TeleportNewMap = 74;
-constexpr uint8_t TeleportEndGame = 75;
-constexpr uint8_t ScrollTextureLeft = 100;
-constexpr uint8_t ScrollTextureRight = 101;
-constexpr uint8_t LightChangeToValue = 112;
-constexpr uint8_t LightStrobe = 116;
-} // namespace HexenSpecial
-
-// Hexen's stair step markers: the 2nd, 4th ... step of a staircase carries
-// the first, the 3rd, 5th ... the second.
-constexpr int16_t StairStepOdd = 26;
-constexpr int16_t StairStepEven = 27;

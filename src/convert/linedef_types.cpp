@@ -1,5 +1,6 @@
 #include "convert/linedef_types.h"
 
+#include "convert/hexen_specials.h"
 #include "wad/map_records.h"
 
 #include <array>
@@ -23,22 +24,7 @@ constexpr uint16_t Use = ActivationUse;
 constexpr uint16_t RepUse = RepeatSpecial | ActivationUse;
 constexpr uint16_t Manual = RepeatSpecial | ActivationPush;
 
-// Hexen specials written.
-constexpr uint8_t DoorClose = 10;
-constexpr uint8_t DoorOpen = 11;
-constexpr uint8_t DoorRaise = 12;
-constexpr uint8_t DoorLockedRaise = 13;
-constexpr uint8_t FloorLowerToLowest = 21;
-constexpr uint8_t FloorRaiseToHighest = 24;
-constexpr uint8_t FloorRaiseAndCrush = 28;
-constexpr uint8_t FloorRaiseByValueTimes8 = 35;
-constexpr uint8_t CeilingCrushAndRaise = 42;
-constexpr uint8_t CeilingLowerAndCrush = 43;
-constexpr uint8_t CeilingCrushStop = 44;
-constexpr uint8_t PlatDownWaitUpStay = 62;
-constexpr uint8_t Teleport = 70;
-constexpr uint8_t TeleportNewMap = 74;
-constexpr uint8_t LightChangeToValue = 112;
+using namespace HexenSpecial;
 
 // One row per source special (two for the key doors, one per option
 // setting). Columns: source, option, Hexen special, Arg1 source, Arg2, Arg3,

@@ -1,17 +1,10 @@
 #include "convert/linedefs.h"
 
-#include "console/status_screen.h"
-#include "convert/converters.h"
 #include "convert/extended_level.h"
-#include "convert/level_lumps.h"
-#include "convert/level_state.h"
 #include "convert/linedef_types.h"
-#include "driver/map_page.h"
-#include "driver/report.h"
+#include "convert/problems.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
-#include "wad/map_records.h"
-#include "wad/wad_files.h"
 
 #include <map>
 #include <set>
@@ -21,15 +14,16 @@
 
 namespace {
 
-// What one LINEDEFS lump's conversion needs besides the lump itself.
-struct LinedefPass {
+// What converting one level's lines keeps from line to line.
+struct LineConversion {
+    LineConversion(const LevelModel& source, HexenLevel& level) : Source(source), Level(level) {}
+    const LevelModel& Source;
+    HexenLevel& Level;
+    // New tags for manual doors follow the highest linedef tag.
     int16_t HighestTag = 0;
-    int32_t SidedefsLump = 0;
-    int32_t SectorsLump = 0;
-    int32_t LinedefsLump = 0;
     // Sector numbers by tag, ascending, built on the first lookup and kept
-    // up to date as doors tag sectors, so that a lookup never scans the
-    // whole lump.
+    // up to date as doors tag sectors, so that a lookup never scans all the
+    // sectors.
     bool Indexed = false;
     std::map<int16_t, std::set<int32_t>> SectorsByTag;
     // The thing ID of the first teleport destination (in THINGS order) in
@@ -37,8 +31,6 @@ struct LinedefPass {
     bool DestinationsIndexed = false;
     std::unordered_map<int16_t, int16_t> DestinationTidBySector;
 };
-
-LinedefPass Pass;
 
 // The lock a door that -k makes locked asks for, by the colour of its DOOM
 // key (Heretic's green doors 28 and 33 are the red ones): the script's, or
@@ -59,61 +51,55 @@ uint8_t LowByte(int32_t v)
     return static_cast<uint8_t>(v & 0xFF);
 }
 
-void IndexSectors()
+void IndexSectors(LineConversion& c)
 {
-    int32_t count = RecordCount(Pass.SectorsLump, MapSectorSize);
-    uint8_t bytes[MapSectorSize];
-    for (int32_t k = 0; k < count; k++) {
-        ReadMapRecord(Pass.SectorsLump, k, MapSectorSize, bytes);
-        MapSector sector;
-        ReadMapSector(bytes, sector);
-        Pass.SectorsByTag[sector.Tag].insert(k);
-    }
-    Pass.Indexed = true;
+    for (size_t k = 0; k < c.Level.Sectors.size(); k++)
+        c.SectorsByTag[c.Level.Sectors[k].Tag].insert(static_cast<int32_t>(k));
+    c.Indexed = true;
 }
 
-// A problem of line number `line` (from 1) goes to the screen with "** " in
-// front, to the report without it, and onto the map page at its line.
-void Problem(SpotKind kind, int32_t line, const std::string& text)
+// The first sector (from 0) of the level whose tag is t, -1 when none is.
+// Sees the tags that manual doors have given.
+int32_t FindSectorByTag(LineConversion& c, int16_t t)
 {
-    LogProblem("** " + text);
-    WriteReportLine(text);
-    MapPageSpot(kind, line - 1, text);
+    if (!c.Indexed)
+        IndexSectors(c);
+    auto it = c.SectorsByTag.find(t);
+    if (it == c.SectorsByTag.end() || it->second.empty())
+        return -1;
+    return *it->second.begin();
 }
 
-void UnresolvedSpecial(const DoomLinedef& d, int32_t line)
+// Problems name the line by its number from 1.
+void LineProblem(ProblemKind kind, int32_t line, const std::string& text)
 {
-    Problem(SpotKind::LineSpecial, line,
-            "Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
-                IntToStr(FindSectorByTag(d.Tag)) + ")");
+    ReportProblem(kind, line - 1, text);
+}
+
+void UnresolvedSpecial(LineConversion& c, const DoomLinedef& d, int32_t line)
+{
+    LineProblem(ProblemKind::LineSpecial, line,
+                "Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
+                    IntToStr(FindSectorByTag(c, d.Tag)) + ")");
 }
 
 // The tag of the sector behind a manual door, handing the sector a new tag
-// (written back into the working copy) when it has none, so that a later
-// door on the same sector and the sector conversion both see it. False when
-// the line has no back side or names a sidedef or sector that does not
-// exist.
-bool BackSectorTag(const DoomLinedef& d, int16_t& tag)
+// in the Hexen level when it has none, so that a later door on the same
+// sector and the sector conversion both see it. False when the line has no
+// back side or names a sidedef or sector that does not exist.
+bool BackSectorTag(LineConversion& c, const DoomLinedef& d, int16_t& tag)
 {
-    uint8_t side[MapSidedefSize];
-    if (!ReadMapRecord(Pass.SidedefsLump, d.BackSidedef, MapSidedefSize, side))
+    int32_t s = SideSector(c.Source, d.BackSidedef);
+    if (s < 0)
         return false;
-    MapSidedef sidedef;
-    ReadMapSidedef(side, sidedef);
-
-    uint8_t bytes[MapSectorSize];
-    if (!ReadMapRecord(Pass.SectorsLump, sidedef.Sector, MapSectorSize, bytes))
-        return false;
-    MapSector sector;
-    ReadMapSector(bytes, sector);
+    MapSector& sector = c.Level.Sectors[static_cast<size_t>(s)];
     if (sector.Tag == 0) {
-        if (!Pass.Indexed)
-            IndexSectors();
-        sector.Tag = TakeNewTag();
-        WriteMapSector(sector, bytes);
-        WriteMapRecord(Pass.SectorsLump, sidedef.Sector, MapSectorSize, bytes);
-        Pass.SectorsByTag[0].erase(sidedef.Sector);
-        Pass.SectorsByTag[sector.Tag].insert(sidedef.Sector);
+        if (!c.Indexed)
+            IndexSectors(c);
+        c.HighestTag = static_cast<int16_t>(c.HighestTag + 1);
+        sector.Tag = c.HighestTag;
+        c.SectorsByTag[0].erase(s);
+        c.SectorsByTag[sector.Tag].insert(s);
     }
     tag = sector.Tag;
     return true;
@@ -121,22 +107,22 @@ bool BackSectorTag(const DoomLinedef& d, int16_t& tag)
 
 // The thing ID of the first destination (in THINGS order) standing in the
 // first sector that carries the line's tag.
-bool DestinationTid(const DoomLinedef& d, int16_t& tid)
+bool DestinationTid(LineConversion& c, const DoomLinedef& d, int16_t& tid)
 {
-    int32_t s = FindSectorByTag(d.Tag);
+    int32_t s = FindSectorByTag(c, d.Tag);
     // A destination's sector comes from a 16-bit sidedef field: sector
     // numbers beyond it hold none.
     if (s < 0 || s > INT16_MAX)
         return false;
-    if (!Pass.DestinationsIndexed) {
-        Pass.DestinationTidBySector.reserve(Level.TeleportDestinations.size());
-        for (const TeleportDestination& dest : Level.TeleportDestinations)
+    if (!c.DestinationsIndexed) {
+        c.DestinationTidBySector.reserve(c.Level.TeleportDestinations.size());
+        for (const TeleportDestination& dest : c.Level.TeleportDestinations)
             if (dest.Sector != -1)
-                Pass.DestinationTidBySector.try_emplace(dest.Sector, dest.Tid);
-        Pass.DestinationsIndexed = true;
+                c.DestinationTidBySector.try_emplace(dest.Sector, dest.Tid);
+        c.DestinationsIndexed = true;
     }
-    auto it = Pass.DestinationTidBySector.find(static_cast<int16_t>(s));
-    if (it == Pass.DestinationTidBySector.end())
+    auto it = c.DestinationTidBySector.find(static_cast<int16_t>(s));
+    if (it == c.DestinationTidBySector.end())
         return false;
     tid = it->second;
     return true;
@@ -144,7 +130,7 @@ bool DestinationTid(const DoomLinedef& d, int16_t& tid)
 
 // Builds the Hexen record for line number `line` (from 1), listing the
 // problem when its special cannot be carried over.
-HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
+HexenLinedef ConvertLine(LineConversion& c, const DoomLinedef& d, int32_t line)
 {
     HexenLinedef h;
     h.StartVertex = d.StartVertex;
@@ -155,13 +141,15 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     if (Settings.ExtendedSpecials) {
         // DOOM's flag bits above 0x0100 would read as repeat and activation
         // bits in Hexen.
-        h.Flags &= 0x01FF;
+        h.Flags &= SharedLineFlags;
         if (d.Special == 0)
             return h;
-        switch (TranslateLineExtended(d, Pass.LinedefsLump, line - 1, h)) {
+        switch (TranslateLineExtended(d, line - 1, c.Source, c.Level, h)) {
         case LineOutcome::Translated: break;
-        case LineOutcome::Unresolved: UnresolvedSpecial(d, line); break;
-        case LineOutcome::UnresolvedTeleport: Problem(SpotKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line)); break;
+        case LineOutcome::Unresolved: UnresolvedSpecial(c, d, line); break;
+        case LineOutcome::UnresolvedTeleport:
+            LineProblem(ProblemKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line));
+            break;
         }
         return h;
     }
@@ -171,9 +159,10 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     const LineSpecialRow* row = FindLineSpecial(d.Special, Settings.AllowKeyDoors);
     if (row == nullptr) {
         if (d.Special == 11 || d.Special == 51)
-            Problem(SpotKind::ExitSwitch, line, "Could Not Resolve END-OF-LEVEL switch: LINEDEF #" + IntToStr(line));
+            LineProblem(ProblemKind::ExitSwitch, line,
+                        "Could Not Resolve END-OF-LEVEL switch: LINEDEF #" + IntToStr(line));
         else
-            UnresolvedSpecial(d, line);
+            UnresolvedSpecial(c, d, line);
         return h;
     }
 
@@ -185,19 +174,19 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
     case Arg1Source::BackSectorTag:
         // The map data give no sector to open; the line is kept without its
         // special and listed so that the user can find it.
-        if (!BackSectorTag(d, arg1)) {
-            UnresolvedSpecial(d, line);
+        if (!BackSectorTag(c, d, arg1)) {
+            UnresolvedSpecial(c, d, line);
             return h;
         }
         break;
     case Arg1Source::DestinationTid:
-        if (!DestinationTid(d, arg1)) {
-            Problem(SpotKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line));
+        if (!DestinationTid(c, d, arg1)) {
+            LineProblem(ProblemKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line));
             return h;
         }
         break;
     case Arg1Source::NextLevel:
-        arg1 = static_cast<int16_t>(Level.CurrentMapNumber + 1);
+        arg1 = static_cast<int16_t>(c.Level.MapNumber + 1);
         break;
     }
 
@@ -214,55 +203,18 @@ HexenLinedef ConvertLine(const DoomLinedef& d, int32_t line)
 
 } // namespace
 
-int16_t TakeNewTag()
+void ConvertLinedefs(const LevelModel& source, HexenLevel& level)
 {
-    Pass.HighestTag = static_cast<int16_t>(Pass.HighestTag + 1);
-    return Pass.HighestTag;
-}
-
-int32_t FindSectorByTag(int16_t t)
-{
-    if (!Pass.Indexed)
-        IndexSectors();
-    auto it = Pass.SectorsByTag.find(t);
-    if (it == Pass.SectorsByTag.end() || it->second.empty())
-        return -1;
-    return *it->second.begin();
-}
-
-void ConvertLinedefs(int32_t i)
-{
-    if (SkipLumpWithoutOutput(i))
-        return;
-    const DirEntry& entry = InputEntry(i);
-    OpenOutputEntry(entry.Name);
-    // Line numbers are 32-bit: large levels have more than 32767 lines.
-    int32_t n = entry.Size / DoomLinedefSize;
-    ShowLumpProgress("Converting", entry.Name);
-
-    Pass = LinedefPass{};
-    Pass.SidedefsLump = LevelLump(i, 1, "SIDEDEFS");
-    Pass.SectorsLump = LevelLump(i, 6, "SECTORS");
-    Pass.LinedefsLump = i;
-
-    std::vector<uint8_t> input = ReadInputLump(i);
-    std::vector<DoomLinedef> lines(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; k++)
-        ReadDoomLinedef(&input[static_cast<size_t>(k) * DoomLinedefSize], lines[static_cast<size_t>(k)]);
-
+    LineConversion c(source, level);
     // New tags follow the highest linedef tag of the level; the tags that
     // sectors carry are not consulted. The count starts at 0, not -1, so
     // that a level whose tags are all negative never hands out tag 0, which
     // would leave the door's sector untagged.
-    for (const DoomLinedef& d : lines)
-        if (d.Tag > Pass.HighestTag)
-            Pass.HighestTag = d.Tag;
-
-    std::vector<uint8_t> output(static_cast<size_t>(n) * HexenLinedefSize);
-    for (int32_t k = 0; k < n; k++) {
-        HexenLinedef h = ConvertLine(lines[static_cast<size_t>(k)], k + 1);
-        WriteHexenLinedef(h, &output[static_cast<size_t>(k) * HexenLinedefSize]);
-    }
-    WriteOutput(output.data(), static_cast<int64_t>(output.size()));
-    CloseOutputEntry(static_cast<int32_t>(output.size()));
+    for (const DoomLinedef& d : source.Linedefs)
+        if (d.Tag > c.HighestTag)
+            c.HighestTag = d.Tag;
+    // Line numbers are 32-bit: large levels have more than 32767 lines.
+    level.Linedefs.resize(source.Linedefs.size());
+    for (size_t k = 0; k < source.Linedefs.size(); k++)
+        level.Linedefs[k] = ConvertLine(c, source.Linedefs[k], static_cast<int32_t>(k + 1));
 }

@@ -71,3 +71,15 @@ int32_t CountLevelMarkers(const std::vector<DirEntry>& directory)
             n++;
     return n;
 }
+
+// Hexen knows only MAPxx: each episode takes nine map numbers, so E1M1 is
+// 1, E2M1 10 and Heretic's E5M9 45. Characters that are not digits read as
+// 0, so EXMY gives (0 - 1) * 9 + 0 = -9.
+int16_t MapNumberOf(const std::string& upperName)
+{
+    if (upperName.compare(0, 3, "MAP") == 0)
+        return StrToInt(upperName.substr(3, 2));
+    int x = StrToInt(upperName.substr(1, 1));
+    int y = StrToInt(upperName.substr(3, 1));
+    return static_cast<int16_t>((x - 1) * 9 + y);
+}

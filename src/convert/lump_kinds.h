@@ -21,6 +21,10 @@ enum class LumpKind {
 
 LumpKind ClassifyLump(const LumpName& name);
 
+// The Hexen map number of a level marker's upper-case name: MAPxx keeps its
+// number, ExMy becomes (x - 1) * 9 + y.
+int16_t MapNumberOf(const std::string& upperName);
+
 // "" when every level of the directory is a DOOM or Heretic level;
 // otherwise what the first level already in Hexen format (it has a
 // BEHAVIOR lump) or in UDMF (TEXTMAP) is. Converting such a level would

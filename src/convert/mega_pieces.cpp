@@ -1,16 +1,11 @@
 #include "convert/mega_pieces.h"
 
-#include "console/status_screen.h"
+#include "convert/problems.h"
 #include "convert/random.h"
-#include "driver/map_page.h"
-#include "driver/report.h"
 #include "run/settings.h"
-#include "wad/map_records.h"
 
 #include <array>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,42 +45,25 @@ const char* MegaPiecesNeverSpawnLine(uint16_t flags)
     return "";
 }
 
-void AddMegaPieces(int32_t n)
+void AddMegaPieces(std::vector<HexenThing>& things)
 {
     uint16_t flags = MegaPieceThingFlags();
-    // Records read back from the output once are kept, so that nine times
-    // 999 draws over a small lump do not reread the same records.
-    std::vector<std::optional<HexenThing>> seen(static_cast<size_t>(n > 0 ? n : 0));
-
+    const int32_t n = static_cast<int32_t>(things.size());
     for (size_t p = 0; p < PieceTypes.size(); p++) {
         int32_t k = 0;
         bool found = false;
         for (int draw = 0; n > 0 && draw < DrawsPerPiece && !found; draw++) {
             k = RandomBelow(n);
-            std::optional<HexenThing>& thing = seen[static_cast<size_t>(k)];
-            if (!thing) {
-                uint8_t bytes[HexenThingSize];
-                thing.emplace();
-                if (ReadOutputRecord(k, HexenThingSize, bytes))
-                    ReadHexenThing(bytes, *thing);
-            }
-            found = IsCandidate(thing->Type);
+            found = IsCandidate(things[static_cast<size_t>(k)].Type);
         }
         if (found) {
-            HexenThing& thing = *seen[static_cast<size_t>(k)];
+            HexenThing& thing = things[static_cast<size_t>(k)];
             thing.Type = PieceTypes[p];
             thing.Flags = static_cast<int16_t>(flags);
-            uint8_t bytes[HexenThingSize];
-            WriteHexenThing(thing, bytes);
-            WriteOutputRecord(k, HexenThingSize, bytes);
         } else {
-            // This one goes to the report with its "** ", unlike the line
-            // problems.
-            std::string text = "** Unable to add MEGA PIECE #" + IntToStr(static_cast<int32_t>(p + 1));
-            LogProblem(text);
-            WriteReportLine(text);
             // On the map page at the thing drawn last.
-            MapPageSpot(SpotKind::MegaPiece, n > 0 ? k : -1, text);
+            ReportProblem(ProblemKind::MegaPiece, n > 0 ? k : -1,
+                          "Unable to add MEGA PIECE #" + IntToStr(static_cast<int32_t>(p + 1)));
         }
     }
 }

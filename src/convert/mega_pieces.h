@@ -1,10 +1,13 @@
 #pragma once
 
-#include <cstdint>
+#include "wad/map_records.h"
 
-// Turns nine randomly chosen candidate things of the THINGS lump just
-// written (n records) into the mega weapon pieces.
-void AddMegaPieces(int32_t n);
+#include <cstdint>
+#include <vector>
+
+// Turns nine randomly chosen candidate things of a level into the mega
+// weapon pieces.
+void AddMegaPieces(std::vector<HexenThing>& things);
 
 // The Hexen thing flags the pieces get: those of the -m letters, or
 // 0x0707 without letters.

@@ -1,6 +1,6 @@
 #include "convert/sector_scripts.h"
 
-#include "convert/acs_object.h"
+#include "convert/hexen_specials.h"
 
 #include <algorithm>
 #include <array>
@@ -9,13 +9,7 @@
 
 namespace {
 
-// Hexen line specials the scripts call.
-constexpr uint8_t DoorClose = 10;
-constexpr uint8_t DoorRaise = 12;
-constexpr uint8_t LightChangeToValue = 112;
-constexpr uint8_t LightGlow = 114;
-constexpr uint8_t LightFlicker = 115;
-constexpr uint8_t LightStrobe = 116;
+using namespace HexenSpecial;
 
 // DOOM's doors speed along at 2 units a tic, Hexen's speed 16; a raised
 // door waits 150 tics.
@@ -34,8 +28,6 @@ constexpr int32_t StrobeSlowDark = 34;
 
 constexpr int32_t LightsScript = AcsOpenScriptBase + 1;
 constexpr int32_t DoorsScript = AcsOpenScriptBase + 2;
-
-constexpr uint16_t TwoSided = 0x0004;
 
 int32_t LightByte(int32_t v)
 {
@@ -58,42 +50,6 @@ SectorEffect Strobe(int32_t light, int32_t darkest, int32_t darkTics)
     return LightEffect(LightStrobe, {light, darkest < light ? darkest : 0, StrobeBright, darkTics});
 }
 
-bool ValidIndex(int32_t k, size_t n)
-{
-    return k >= 0 && static_cast<size_t>(k) < n;
-}
-
-// The sector of side `side` of the level, -1 when either index is bad.
-int32_t SideSector(int16_t side, const std::vector<MapSidedef>& sides, size_t sectorCount)
-{
-    if (!ValidIndex(side, sides.size()))
-        return -1;
-    int32_t s = sides[static_cast<size_t>(side)].Sector;
-    return ValidIndex(s, sectorCount) ? s : -1;
-}
-
-// Each sector's darkest neighbour: the lowest light of the sectors across
-// its two-sided lines, and its own light when none is darker (the level
-// DOOM's light thinkers take at level start).
-std::vector<int32_t> DarkestNeighbours(const std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                                       const std::vector<MapSidedef>& sides)
-{
-    std::vector<int32_t> darkest(sectors.size());
-    for (size_t s = 0; s < sectors.size(); s++)
-        darkest[s] = sectors[s].LightLevel;
-    for (const DoomLinedef& d : lines) {
-        if (!(d.Flags & TwoSided))
-            continue;
-        int32_t a = SideSector(d.FrontSidedef, sides, sectors.size());
-        int32_t b = SideSector(d.BackSidedef, sides, sectors.size());
-        if (a < 0 || b < 0)
-            continue;
-        darkest[static_cast<size_t>(a)] = std::min<int32_t>(darkest[static_cast<size_t>(a)], sectors[static_cast<size_t>(b)].LightLevel);
-        darkest[static_cast<size_t>(b)] = std::min<int32_t>(darkest[static_cast<size_t>(b)], sectors[static_cast<size_t>(a)].LightLevel);
-    }
-    return darkest;
-}
-
 // The tags the level's lines reach: their own tags, exactly and as the
 // byte a Hexen line carries, and the tags of the sectors behind lines
 // without a tag (manual doors act on the sector behind them).
@@ -103,16 +59,17 @@ struct LineTags {
     bool Uses(int32_t tag) const { return Exact.count(tag) != 0 || (tag >= 0 && tag < 256 && LowByte[static_cast<size_t>(tag)]); }
 };
 
-LineTags TagsOfLines(const std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                     const std::vector<MapSidedef>& sides)
+LineTags TagsOfLines(const LevelModel& level, const std::vector<MapSector>& sectors,
+                     const std::vector<int16_t>& lineTags)
 {
     LineTags t;
-    for (const DoomLinedef& d : lines) {
-        if (d.Tag != 0) {
-            t.Exact.insert(d.Tag);
-            t.LowByte[static_cast<size_t>(d.Tag & 0xFF)] = true;
-        } else if (d.Special != 0) {
-            int32_t s = SideSector(d.BackSidedef, sides, sectors.size());
+    for (size_t k = 0; k < level.Linedefs.size(); k++) {
+        const int16_t tag = lineTags[k];
+        if (tag != 0) {
+            t.Exact.insert(tag);
+            t.LowByte[static_cast<size_t>(tag & 0xFF)] = true;
+        } else if (level.Linedefs[k].Special != 0) {
+            int32_t s = SideSector(level, level.Linedefs[k].BackSidedef);
             if (s >= 0)
                 t.Exact.insert(sectors[static_cast<size_t>(s)].Tag);
         }
@@ -203,24 +160,27 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
     }
 }
 
-SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                                   const std::vector<MapSidedef>& sides, SourceGameKind game,
+SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSector>& sectors,
+                                   const std::vector<int16_t>& lineTags, SourceGameKind game,
                                    std::array<bool, 256>* levelTags)
 {
     SectorScriptPlan plan;
     size_t n = sectors.size();
-    std::vector<int32_t> darkest = DarkestNeighbours(sectors, lines, sides);
     std::vector<SectorEffect> effects(n);
-    for (size_t s = 0; s < n; s++)
-        effects[s] = SectorSpecialEffect(sectors[s].Special, game, sectors[s].LightLevel, darkest[s]);
+    for (size_t s = 0; s < n; s++) {
+        // The darkest neighbour, as DOOM's light thinkers take it at level
+        // start: its own level when none is darker.
+        int32_t darkest = DarkestLight(level, static_cast<int32_t>(s), sectors[s].LightLevel);
+        effects[s] = SectorSpecialEffect(sectors[s].Special, game, sectors[s].LightLevel, darkest);
+    }
 
-    LineTags lineTags = TagsOfLines(sectors, lines, sides);
+    LineTags reached = TagsOfLines(level, sectors, lineTags);
     std::array<bool, 256> used{};
     if (levelTags)
         used = *levelTags;
     used[0] = true;
-    for (const DoomLinedef& d : lines)
-        used[static_cast<size_t>(d.Tag & 0xFF)] = true;
+    for (int16_t tag : lineTags)
+        used[static_cast<size_t>(tag & 0xFF)] = true;
     std::map<int32_t, std::vector<int32_t>> byTag;
     for (size_t s = 0; s < n; s++) {
         used[static_cast<size_t>(sectors[s].Tag & 0xFF)] = true;
@@ -244,7 +204,7 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
         std::string reason;
         if (same && tag > 0 && tag < 256)
             tagged.push_back({tag, effects[s], static_cast<int32_t>(s), static_cast<int32_t>(members.size())});
-        else if (!lineTags.Uses(tag))
+        else if (!reached.Uses(tag))
             ; // no line needs the tag: the sectors are tagged afresh below
         else
             reason = same ? "tag " + IntToStr(tag) + " above 255" : "tag " + IntToStr(tag) + " shared";
@@ -317,12 +277,10 @@ SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::v
             plan.TimedDoors += t.Sectors;
         }
     }
-    std::vector<AcsScript> scripts;
     for (AcsScript* s : {&lightsScript, &doorsScript})
         if (!s->Code.empty()) {
             s->Code.push_back(AcsEnd());
-            scripts.push_back(std::move(*s));
+            plan.Scripts.push_back(std::move(*s));
         }
-    plan.Behavior = WriteAcsObject(scripts);
     return plan;
 }

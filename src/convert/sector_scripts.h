@@ -6,6 +6,8 @@
 // effects on those tags.
 #pragma once
 
+#include "convert/acs_object.h"
+#include "convert/level_model.h"
 #include "run/settings.h"
 #include "wad/map_records.h"
 
@@ -57,17 +59,18 @@ struct UnscriptedSector {
 };
 
 struct SectorScriptPlan {
-    // The BEHAVIOR lump for the level: the empty one when nothing is
+    // The OPEN scripts of the level's BEHAVIOR; none when nothing is
     // scripted.
-    std::vector<uint8_t> Behavior;
+    std::vector<AcsScript> Scripts;
     int32_t Lights = 0;    // sectors whose light effect is scripted
     int32_t TimedDoors = 0; // sectors whose timed door is scripted
     std::vector<UnscriptedSector> Unscripted;
 };
 
 // Plans the scripts of one level and gives the sectors that need it a new
-// tag (in `sectors`). `lines` and `sides` are the level's DOOM linedefs and
-// sidedefs as the engine reads them (neighbours, tags in use).
+// tag (in `sectors`, the level's sectors as converted so far). `level` is
+// the source level (neighbours, and the sectors behind lines without a
+// tag); `lineTags` are the tags its lines carry in the Hexen level.
 //
 // A sector keeps its own tag when every sector with that tag has the same
 // effect; otherwise, when no line uses the tag, or when it has none, it
@@ -81,6 +84,6 @@ struct SectorScriptPlan {
 // `levelTags`, when given, holds the tags 0-255 that other parts of the
 // conversion use or have handed out for the level (the renumbering of
 // tags above 255): new tags avoid them too and are marked there as taken.
-SectorScriptPlan PlanSectorScripts(std::vector<MapSector>& sectors, const std::vector<DoomLinedef>& lines,
-                                   const std::vector<MapSidedef>& sides, SourceGameKind game,
+SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSector>& sectors,
+                                   const std::vector<int16_t>& lineTags, SourceGameKind game,
                                    std::array<bool, 256>* levelTags = nullptr);

@@ -1,9 +1,6 @@
 #include "convert/sector_search.h"
 
-#include "convert/level_lumps.h"
-#include "util/byte_order.h"
 #include "wad/map_records.h"
-#include "wad/wad_files.h"
 
 #include <algorithm>
 
@@ -108,51 +105,30 @@ void IndexSectorSearchLevel(SectorSearchLevel& level)
     }
 }
 
-SectorSearchLevel DecodeSectorSearchLevel(const std::vector<uint8_t>& linedefs,
-                                          const std::vector<uint8_t>& vertexes,
-                                          const std::vector<uint8_t>& sidedefs)
+SectorSearchLevel BuildSectorSearch(const LevelModel& model)
 {
     SectorSearchLevel level;
-
-    std::vector<MapVertex> points(vertexes.size() / MapVertexSize);
-    for (size_t k = 0; k < points.size(); k++)
-        ReadMapVertex(&vertexes[k * MapVertexSize], points[k]);
-
-    // Vertex and sidedef numbers are signed 16-bit like every index of the
-    // map records; a negative one, or one past the end of its lump, reads
-    // nothing.
+    // Vertex numbers are signed 16-bit like every index of the map records;
+    // a negative one, or one past the end of its lump, reads nothing.
     auto vertex = [&](int16_t index, int16_t& x, int16_t& y) {
-        if (index < 0 || static_cast<size_t>(index) >= points.size())
+        if (index < 0 || static_cast<size_t>(index) >= model.Vertexes.size())
             return false;
-        x = points[static_cast<size_t>(index)].X;
-        y = points[static_cast<size_t>(index)].Y;
+        x = model.Vertexes[static_cast<size_t>(index)].X;
+        y = model.Vertexes[static_cast<size_t>(index)].Y;
         return true;
     };
-
-    level.Lines.resize(linedefs.size() / DoomLinedefSize);
+    level.Lines.resize(model.Linedefs.size());
     for (size_t k = 0; k < level.Lines.size(); k++) {
-        DoomLinedef d;
-        ReadDoomLinedef(&linedefs[k * DoomLinedefSize], d);
+        const DoomLinedef& d = model.Linedefs[k];
         SectorSearchLevel::Line& line = level.Lines[k];
         line.Valid = vertex(d.StartVertex, line.X1, line.Y1) && vertex(d.EndVertex, line.X2, line.Y2);
         line.FrontSidedef = d.FrontSidedef;
         line.BackSidedef = d.BackSidedef;
     }
-
-    level.SidedefSectors.resize(sidedefs.size() / MapSidedefSize);
+    level.SidedefSectors.resize(model.Sidedefs.size());
     for (size_t k = 0; k < level.SidedefSectors.size(); k++)
-        level.SidedefSectors[k] = GetS16(&sidedefs[k * MapSidedefSize + 28]);
+        level.SidedefSectors[k] = model.Sidedefs[k].Sector;
     return level;
-}
-
-SectorSearchLevel LoadSectorSearchLevel(int32_t thingsLump)
-{
-    // LevelLump keeps to the level: in a damaged directory a lump the level
-    // lacks is empty, never another level's.
-    std::vector<uint8_t> linedefs = ReadLevelLump(thingsLump, 1, "LINEDEFS");
-    std::vector<uint8_t> sidedefs = ReadLevelLump(thingsLump, 2, "SIDEDEFS");
-    std::vector<uint8_t> vertexes = ReadLevelLump(thingsLump, 3, "VERTEXES");
-    return DecodeSectorSearchLevel(linedefs, vertexes, sidedefs);
 }
 
 int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y)
@@ -228,7 +204,57 @@ int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y)
     return level.SidedefSectors[static_cast<size_t>(side)];
 }
 
-int16_t FindSectorAt(int32_t thingsLump, int16_t x, int16_t y)
+// The engine's side test of a point against a node's partition line, in
+// whole map units (the engine's fixed-point products are exact for them).
+static int PointOnSide(int32_t x, int32_t y, const LevelModel::Node& n)
 {
-    return FindSectorIn(LoadSectorSearchLevel(thingsLump), x, y);
+    if (n.Dx == 0)
+        return x <= n.X ? n.Dy > 0 : n.Dy < 0;
+    if (n.Dy == 0)
+        return y <= n.Y ? n.Dx < 0 : n.Dx > 0;
+    int64_t dx = static_cast<int64_t>(x) - n.X;
+    int64_t dy = static_cast<int64_t>(y) - n.Y;
+    // Decided by the signs alone when they differ in an odd number.
+    bool oddSigns = ((n.Dy < 0) ^ (n.Dx < 0) ^ (dx < 0) ^ (dy < 0)) != 0;
+    if (oddSigns)
+        return (n.Dy < 0) != (dx < 0) ? 1 : 0;
+    int64_t left = static_cast<int64_t>(n.Dy) * dx;
+    int64_t right = dy * n.Dx;
+    return right < left ? 0 : 1;
+}
+
+int32_t SectorByNodes(const LevelModel& level, int16_t x, int16_t y)
+{
+    constexpr uint16_t SubsectorBit = 0x8000;
+    if (level.SubsectorSectors.empty())
+        return -2;
+    size_t subsector = 0;
+    if (!level.Nodes.empty()) {
+        uint32_t node = static_cast<uint32_t>(level.Nodes.size() - 1);
+        // A damaged tree could loop; a sound one reaches a subsector in at
+        // most as many steps as it has nodes.
+        for (size_t steps = 0;; steps++) {
+            if (steps > level.Nodes.size())
+                return -2;
+            uint16_t child = level.Nodes[node].Children[PointOnSide(x, y, level.Nodes[node])];
+            if (child & SubsectorBit) {
+                subsector = child & ~SubsectorBit;
+                break;
+            }
+            if (child >= level.Nodes.size())
+                return -2;
+            node = child;
+        }
+    }
+    if (subsector >= level.SubsectorSectors.size() || level.SubsectorSectors[subsector] < 0)
+        return -2;
+    return level.SubsectorSectors[subsector];
+}
+
+int32_t SectorOfPoint(const LevelModel& level, const SectorSearchLevel& search, int16_t x, int16_t y)
+{
+    int32_t sector = SectorByNodes(level, x, y);
+    if (sector != -2)
+        return sector;
+    return FindSectorIn(search, x, y);
 }

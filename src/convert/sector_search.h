@@ -3,11 +3,13 @@
 // the point.
 #pragma once
 
+#include "convert/level_model.h"
+
 #include <cstdint>
 #include <vector>
 
-// A level's LINEDEFS, VERTEXES and SIDEDEFS decoded once, for the many
-// searches of one THINGS lump.
+// A level's lines with their ends and sides, for the many searches of one
+// level.
 struct SectorSearchLevel {
     struct Line {
         // Ends from VERTEXES; a line whose vertices cannot be read is kept,
@@ -48,20 +50,20 @@ struct SectorSearchLevel {
     std::vector<int16_t> ReachTree;
 };
 
-// Decodes the three lumps' bytes; a remainder shorter than a record is
-// ignored, as everywhere.
-SectorSearchLevel DecodeSectorSearchLevel(const std::vector<uint8_t>& linedefs,
-                                          const std::vector<uint8_t>& vertexes,
-                                          const std::vector<uint8_t>& sidedefs);
+// The lines of a level as the search sees them.
+SectorSearchLevel BuildSectorSearch(const LevelModel& level);
 // Builds the index; worth it when a level is searched more than a few times.
 // Searches through it return what the scan over every line returns.
 void IndexSectorSearchLevel(SectorSearchLevel& level);
-// The level of the THINGS lump at input entry `thingsLump`, read from the
-// working copy (its position is kept).
-SectorSearchLevel LoadSectorSearchLevel(int32_t thingsLump);
 
 // The sector holding (x, y), or -1 when no crossing is found or the side
 // facing the point has no sidedef, or one that cannot be read.
 int16_t FindSectorIn(const SectorSearchLevel& level, int16_t x, int16_t y);
-// The same for one point of the level of the THINGS lump at `thingsLump`.
-int16_t FindSectorAt(int32_t thingsLump, int16_t x, int16_t y);
+
+// The sector holding (x, y) as the engine places a thing: through the
+// level's BSP nodes when it has them and every index on the way is
+// readable, otherwise by the ray search. -1 when none is found.
+int32_t SectorOfPoint(const LevelModel& level, const SectorSearchLevel& search, int16_t x, int16_t y);
+// Through the nodes only; -2 when the nodes cannot answer (none, or a
+// damaged index on the way).
+int32_t SectorByNodes(const LevelModel& level, int16_t x, int16_t y);

@@ -12,8 +12,6 @@
 #include <vector>
 
 struct LevelTagPlan {
-    // Input entry of the level marker the plan was made for (-1: none yet).
-    int32_t Level = -1;
     // Tags 0-255 that the level's sectors and lines already use, and those
     // handed out since.
     std::array<bool, 256> Used{};
@@ -25,14 +23,11 @@ struct LevelTagPlan {
     std::vector<int32_t> Unplaced;
 };
 
-extern LevelTagPlan LevelTags;
-
-void ResetLevelTags();
 // Plans the renumbering of one level from the tags its sectors and lines
 // carry (line tags of every line, with or without a special).
-void PlanLevelTags(int32_t level, const std::vector<int16_t>& sectorTags, const std::vector<int16_t>& lineTags);
+void PlanLevelTags(LevelTagPlan& plan, const std::vector<int16_t>& sectorTags, const std::vector<int16_t>& lineTags);
 // The tag a sector or a line argument gets in the Hexen level.
-int16_t HexenTag(int16_t sourceTag);
+int16_t HexenTag(const LevelTagPlan& plan, int16_t sourceTag);
 // A tag 1-255 that nothing in the level uses yet, now taken; -1 when none
 // is left.
-int16_t TakeUnusedTag();
+int16_t TakeUnusedTag(LevelTagPlan& plan);

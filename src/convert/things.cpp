@@ -2,19 +2,15 @@
 // the type mapped through the conversion script and the flags converted;
 // teleport destinations get thing IDs, since Hexen teleporters name their
 // destination by TID rather than by sector tag.
-#include "console/status_screen.h"
-#include "convert/converters.h"
+#include "convert/things.h"
+
 #include "convert/extended_level.h"
-#include "convert/level_state.h"
 #include "convert/mega_pieces.h"
 #include "convert/random.h"
 #include "convert/sector_search.h"
-#include "convert/things.h"
-#include "run/settings.h"
 #include "platform/host.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
-#include "wad/map_records.h"
-#include "wad/wad_files.h"
 
 // Hexen thing types that matter here.
 constexpr int16_t TeleportDestinationType = 14;
@@ -48,21 +44,20 @@ uint16_t ConvertThingFlags(uint16_t doomFlags)
     return static_cast<uint16_t>(r & ~HexenDormant);
 }
 
-void ConvertThings(int32_t i)
+uint16_t ExtendedThingFlags(uint16_t doomFlags)
 {
-    Level.TeleportDestinations.clear();
-    if (SkipLumpWithoutOutput(i))
-        return;
-    OpenOutputEntry(InputEntry(i).Name);
-    ShowLumpProgress("Converting", InputEntry(i).Name);
+    constexpr uint16_t DoomThingBits = 0x001F;
+    return static_cast<uint16_t>(ConvertThingFlags(doomFlags & DoomThingBits) & ~HexenDormant);
+}
 
-    std::vector<uint8_t> in = ReadInputLump(i);
-    size_t n = in.size() / DoomThingSize;
-    std::vector<uint8_t> out(n * HexenThingSize);
-    for (size_t k = 0; k < n; k++) {
-        DoomThing d;
-        ReadDoomThing(&in[k * DoomThingSize], d);
-        HexenThing h;
+void ConvertThings(const LevelModel& source, HexenLevel& level, int16_t& nextTid)
+{
+    level.TeleportDestinations.clear();
+    level.Things.resize(source.Things.size());
+    for (size_t k = 0; k < source.Things.size(); k++) {
+        const DoomThing& d = source.Things[k];
+        HexenThing& h = level.Things[k];
+        h = HexenThing{};
         h.X = d.X;
         h.Y = d.Y;
         h.Angle = d.Angle;
@@ -73,45 +68,51 @@ void ConvertThings(int32_t i)
         if (Settings.ExtendedSpecials) {
             h.Flags = static_cast<int16_t>(ExtendedThingFlags(static_cast<uint16_t>(d.Flags)));
             if (!ThingTypeInScript(d.Type))
-                NoteDefaultThing(d.Type);
+                NoteDefaultThing(level.Extended, d.Type);
         }
         if (h.Type == TeleportDestinationType) {
             if (Settings.ExtendedSpecials) {
-                h.Tid = TakeLevelTid();
+                h.Tid = TakeLevelTid(level.Extended);
             } else {
-                Level.NextTid = static_cast<int16_t>(Level.NextTid + 1);
-                h.Tid = Level.NextTid;
+                nextTid = static_cast<int16_t>(nextTid + 1);
+                h.Tid = nextTid;
             }
-            Level.TeleportDestinations.push_back(TeleportDestination{h.X, h.Y, -1, h.Tid});
+            level.TeleportDestinations.push_back(TeleportDestination{h.X, h.Y, -1, h.Tid});
         }
         if (h.Type == RaisedTypeA || h.Type == RaisedTypeB)
             h.Z = RaisedHeight;
-        WriteHexenThing(h, &out[k * HexenThingSize]);
     }
-    WriteOutput(out.data(), static_cast<int64_t>(out.size()));
-    CloseOutputEntry(static_cast<int32_t>(out.size()));
 
     if (Settings.ExtendedSpecials) {
         // Where the engine places each destination: through the level's
-        // nodes.
-        const LevelGeometry& level = ExtendedGeometry(i, LevelLumpPosition::Things);
-        for (TeleportDestination& t : Level.TeleportDestinations)
-            t.Sector = static_cast<int16_t>(SectorOfPoint(level, t.X, t.Y));
-    } else if (!Level.TeleportDestinations.empty()) {
-        // The level's lines are decoded once for all the destinations, and
+        // nodes, by the ray search where they cannot tell.
+        SectorSearchLevel search;
+        bool searchBuilt = false;
+        for (TeleportDestination& t : level.TeleportDestinations) {
+            int32_t sector = SectorByNodes(source, t.X, t.Y);
+            if (sector == -2) {
+                if (!searchBuilt)
+                    search = BuildSectorSearch(source);
+                searchBuilt = true;
+                sector = FindSectorIn(search, t.X, t.Y);
+            }
+            t.Sector = static_cast<int16_t>(sector);
+        }
+    } else if (!level.TeleportDestinations.empty()) {
+        // The level's lines are gathered once for all the destinations, and
         // indexed when there are enough of them to pay for it: the index
         // lists each line under a dozen or so nodes and orders them, which
         // costs about as much as looking through all the lines for a
         // dozen destinations.
-        SectorSearchLevel level = LoadSectorSearchLevel(i);
-        if (Level.TeleportDestinations.size() >= 16)
-            IndexSectorSearchLevel(level);
-        for (TeleportDestination& t : Level.TeleportDestinations)
-            t.Sector = FindSectorIn(level, t.X, t.Y);
+        SectorSearchLevel search = BuildSectorSearch(source);
+        if (level.TeleportDestinations.size() >= 16)
+            IndexSectorSearchLevel(search);
+        for (TeleportDestination& t : level.TeleportDestinations)
+            t.Sector = FindSectorIn(search, t.X, t.Y);
     }
 
     // Seeded for every THINGS lump, whether or not pieces are added.
     SeedRandom(CurrentHost().clock->TimeOfDaySeed());
     if (Settings.AddMegaWeapons)
-        AddMegaPieces(static_cast<int32_t>(n));
+        AddMegaPieces(level.Things);
 }

@@ -1,8 +1,17 @@
 #include "driver/dispatch.h"
 
 #include "console/status_screen.h"
-#include "convert/converters.h"
+#include "convert/levels.h"
+#include "convert/lump_kinds.h"
+#include "report/map_page.h"
+#include "report/report.h"
 #include "wad/wad_files.h"
+
+static void HandOn(const LevelRecord& record)
+{
+    ReportLevel(record);
+    MapPageLevel(record);
+}
 
 void DispatchLumps()
 {
@@ -12,14 +21,22 @@ void DispatchLumps()
     Status.EntryCount = n;
     for (int32_t i = 1; i <= n; i++) {
         Status.CurrentEntry = i;
-        switch (ClassifyLump(InputEntry(i).Name)) {
-        case LumpKind::OtherLump: CopyOtherLump(i); break;
-        case LumpKind::LevelMarker: ConvertLevelMarker(i); break;
-        case LumpKind::ThingsLump: ConvertThings(i); break;
-        case LumpKind::LinedefsLump: ConvertLinedefs(i); break;
-        case LumpKind::SidedefsLump: ConvertSidedefs(i); break;
-        case LumpKind::SectorsLump: ConvertSectors(i); break;
-        case LumpKind::BlockmapLump: CloseLevel(i); break;
+        LumpKind kind = ClassifyLump(InputEntry(i).Name);
+        if (kind == LumpKind::LevelMarker) {
+            // A level without BLOCKMAP is still open; its file must be
+            // finished before the next one is created.
+            if (Levels.Open)
+                HandOn(FinishLevel());
+            BeginLevel(i);
+        } else if (Levels.Open) {
+            AddToLevel(i);
+            if (kind == LumpKind::BlockmapLump)
+                HandOn(FinishLevel());
+        } else {
+            HandOn(HandleLumpOutsideLevel(i));
         }
     }
+    // The last level may lack its BLOCKMAP.
+    if (Levels.Open)
+        HandOn(FinishLevel());
 }

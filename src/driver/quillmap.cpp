@@ -4,56 +4,37 @@
 #include "console/console.h"
 #include "console/status_screen.h"
 #include "console/text_windows.h"
-#include "convert/converters.h"
-#include "convert/extended_level.h"
-#include "convert/level_state.h"
+#include "convert/levels.h"
 #include "convert/lump_kinds.h"
 #include "convert/mega_pieces.h"
+#include "convert/problems.h"
 #include "convert/source_game.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
-#include "driver/map_page.h"
-#include "run/run_exit.h"
 #include "driver/run_files.h"
-#include "run/settings.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
+#include "report/map_page.h"
+#include "report/report.h"
+#include "run/run_exit.h"
+#include "run/settings.h"
 #include "script/conversion_script.h"
 #include "util/notice.h"
-#include "wad/map_records.h"
 #include "wad/wad_files.h"
 
 #include <cerrno>
 #include <new>
 
-static CheckedFile ReportFile;
-// Report lines not yet written: a level with a thousand problem lines would
-// otherwise cost a thousand writes.
-static std::string ReportPending;
-constexpr size_t ReportPendingSize = 64 * 1024;
-
-static void FlushReport()
-{
-    if (ReportPending.empty())
-        return;
-    WriteChecked(ReportFile, ReportPending.data(), static_cast<int64_t>(ReportPending.size()));
-    ReportPending.clear();
-}
-
-#include "driver/report.h"
-
 void ResetRunState()
 {
     ResetSettings();
     ResetWadState();
-    ForgetHeldLumps();
-    ResetLevelState();
-    ResetExtendedLevel();
+    ResetLevels();
+    ResetProblems();
     ResetStatus();
     ResetScriptState();
+    ResetReport();
     ResetMapPage();
-    ReportFile = CheckedFile{};
-    ReportPending.clear();
     DiscardPending();
 }
 
@@ -109,8 +90,6 @@ static void MainSequence(const std::vector<std::string>& args)
 {
     ConsoleStart();
     InitWindows();
-    Level.NextTid = 0;
-    Level.SplitFileNumber = 1;
 
     // The version is one line, for scripts that read it.
     ProgramQuestion question = QuestionAsked(args);
@@ -124,8 +103,6 @@ static void MainSequence(const std::vector<std::string>& args)
     if (question == ProgramQuestion::Help)
         AnswerQuestion(question);
     ParseCommandLine(args);
-    if (Settings.StartAtMap01)
-        Level.LevelNumber = 1;
 
     if (!FindSourceWad()) {
         ConsoleWriteLine("Your source pwad does not exist.");
@@ -148,39 +125,44 @@ static void MainSequence(const std::vector<std::string>& args)
     SayWhatTheSourceIs(sourceDirectory, levels);
     sourceDirectory = {};
 
-    MakeWorkingCopy();
-    OpenInputWad();
-    if (!Settings.ReportFileName.empty())
-        ReportFile = CreatePending(Settings.ReportPath);
+    ConsoleWrite("Making a working copy of your HERETIC pwad... ");
+    try {
+        MakeWorkingCopy();
+    } catch (const RunEnded&) {
+        ConsoleWriteLine("");
+        throw;
+    }
+    ConsoleWriteLine("done!");
+    ConsoleWriteLine("");
+    for (const std::string& notice : OpenInputWad())
+        ConsoleWriteLine(notice);
+    OpenReport();
     if (Settings.MapPage && Settings.ReportFileName.empty())
         ConsoleWriteLine("No map page: -p draws the problem spots of a report file, and none is named.");
     OpenMapPage();
     DrawStatusScreen();
-    if (!Settings.SplitLevels)
+    if (!Settings.SplitLevels) {
         CreateOutputWad("");
+        ShowOutputName(OutputShownName(""));
+    }
     // A script for a game other than Hexen can say that Hexen's weapon
     // pieces mean something else there (DOOM reads 13 as a red keycard).
     const bool megaPiecesIgnored = Settings.AddMegaWeapons && !Script.MegaPiecesApply;
     if (megaPiecesIgnored)
         Settings.AddMegaWeapons = false;
     DispatchLumps();
-    // The last level may lack its BLOCKMAP; its file is finished here.
-    CloseOpenLevel();
     if (!Settings.SplitLevels)
         FinishOutputWad();
-    if (ReportFile.IsOpen()) {
-        FlushReport();
-        CloseChecked(ReportFile);
-    }
+    CloseReport();
     CloseMapPage();
     // Every file is finished, and the created ones get their names, before
     // the run says it is complete: whatever happens at the key wait (Ctrl-C,
     // a closed terminal window) finds nothing half done.
     DeleteWorkingCopy();
     CommitPending();
-    FinishStatusScreen();
+    FinishStatusScreen(Problems.TotalCount);
     ConsoleWriteLine("Deleting working copy... done!");
-    if (Level.CopiedGameResources)
+    if (Levels.CopiedGameResources)
         ConsoleWriteLine("Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.");
     if (megaPiecesIgnored)
         ConsoleWriteLine("-m ignored: the conversion script says mega pieces do not apply to its game.");
@@ -208,7 +190,7 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
     // and the working copy are deleted. Then the terminal is given back and
     // the error line shown where the user can read it.
     AbandonWadFiles();
-    CloseQuietly(ReportFile);
+    AbandonReport();
     AbandonMapPage();
     CloseAllQuietly();
     DiscardPending();
@@ -216,14 +198,4 @@ int RunQuillMap(const std::vector<std::string>& args, const Host& host)
     if (!errorLine.empty())
         host.terminal->WriteError(errorLine);
     return code;
-}
-
-void WriteReportLine(const std::string& line)
-{
-    if (!ReportFile.IsOpen())
-        return;
-    ReportPending += line;
-    ReportPending += "\r\n";
-    if (ReportPending.size() >= ReportPendingSize)
-        FlushReport();
 }

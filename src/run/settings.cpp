@@ -9,6 +9,11 @@ void ResetSettings()
     Settings = RunSettings{};
 }
 
+bool MapPageAsked()
+{
+    return Settings.MapPage && !Settings.ReportFileName.empty();
+}
+
 std::string OutputShownName(const std::string& suffix)
 {
     std::string name = Settings.TargetMask + suffix + Settings.TargetExtension;

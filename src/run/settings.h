@@ -63,6 +63,9 @@ extern RunSettings Settings;
 
 void ResetSettings();
 
+// A map page is written: -p with a report file.
+bool MapPageAsked();
+
 // The output file of the run (no split suffix) or of one level in split
 // mode: the shown name and the host path.
 std::string OutputShownName(const std::string& suffix);

@@ -37,7 +37,7 @@ CheckedFile AdoptChecked(int handle, const std::string& path)
 }
 
 // The directory part of a host path, "/" ending it; "" for none.
-static std::string DirectoryOf(const std::string& path)
+static std::string ParentDirectoryOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -45,7 +45,7 @@ static std::string DirectoryOf(const std::string& path)
 
 CheckedFile CreatePending(const std::string& finalPath)
 {
-    std::string directory = DirectoryOf(finalPath);
+    std::string directory = ParentDirectoryOf(finalPath);
     std::string temporary;
     int h = Files().CreateTemporary(directory, finalPath.substr(directory.size()), 0644, temporary);
     // Failures name the file the user asked for; the temporary name would

@@ -1,10 +1,8 @@
 #include "wad/map_records.h"
 
 #include "util/byte_order.h"
-#include "wad/wad_files.h"
 
 #include <algorithm>
-#include <deque>
 
 static void GetName(const uint8_t* p, LumpName& name)
 {
@@ -156,102 +154,4 @@ void WriteMapVertex(const MapVertex& r, uint8_t* p)
 {
     PutS16(p, r.X);
     PutS16(p + 2, r.Y);
-}
-
-// ---------------------------------------------------------------------------
-// Record access
-
-// Lumps held in memory, by directory index. Only the handful of lumps of the
-// level being converted are ever held; their buffers stay for the next
-// level's (a slot with lump 0 is free).
-struct HeldSlot {
-    int32_t lump = 0;
-    std::vector<uint8_t> bytes;
-};
-// A deque: a slot added never moves the others, whose bytes callers hold.
-static std::deque<HeldSlot> HeldLumps;
-
-static std::vector<uint8_t>& HeldLump(int32_t lump)
-{
-    HeldSlot* free = nullptr;
-    for (HeldSlot& slot : HeldLumps) {
-        if (slot.lump == lump)
-            return slot.bytes;
-        if (slot.lump == 0 && free == nullptr)
-            free = &slot;
-    }
-    if (free == nullptr)
-        free = &HeldLumps.emplace_back();
-    free->lump = lump;
-    ReadInputLumpInto(lump, free->bytes);
-    return free->bytes;
-}
-
-std::vector<uint8_t> HeldLumpBytes(int32_t lump)
-{
-    if (lump < 1 || lump > InputLumpCount())
-        return {};
-    return HeldLump(lump);
-}
-
-void ForgetHeldLumps()
-{
-    for (HeldSlot& slot : HeldLumps)
-        slot.lump = 0;
-}
-
-int32_t RecordCount(int32_t lump, int recordSize)
-{
-    if (lump < 1 || lump > InputLumpCount())
-        return 0;
-    return InputEntry(lump).Size / recordSize;
-}
-
-bool ReadMapRecord(int32_t lump, int32_t k, int recordSize, uint8_t* buffer)
-{
-    if (k < 0 || k >= RecordCount(lump, recordSize))
-        return false;
-    const std::vector<uint8_t>& data = HeldLump(lump);
-    auto start = data.begin() + static_cast<int64_t>(k) * recordSize;
-    std::copy(start, start + recordSize, buffer);
-    return true;
-}
-
-bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buffer)
-{
-    if (k < 0 || k >= RecordCount(lump, recordSize))
-        return false;
-    std::vector<uint8_t>& data = HeldLump(lump);
-    int64_t offset = static_cast<int64_t>(k) * recordSize;
-    std::copy(buffer, buffer + recordSize, data.begin() + offset);
-
-    WriteInputBytes(lump, InputEntry(lump).FilePos + offset, buffer, recordSize);
-    return true;
-}
-
-static bool OutputRecordIsWithin(int32_t k, int recordSize)
-{
-    if (Wad.OutputDirectory.empty() || k < 0)
-        return false;
-    return k < Wad.OutputDirectory.back().Size / recordSize;
-}
-
-bool ReadOutputRecord(int32_t k, int recordSize, uint8_t* buffer)
-{
-    if (!OutputRecordIsWithin(k, recordSize))
-        return false;
-    FlushOutput();
-    ReadExactAtChecked(Wad.OutputFile, buffer, recordSize,
-                       Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
-    return true;
-}
-
-bool WriteOutputRecord(int32_t k, int recordSize, const uint8_t* buffer)
-{
-    if (!OutputRecordIsWithin(k, recordSize))
-        return false;
-    FlushOutput();
-    WriteAtChecked(Wad.OutputFile, buffer, recordSize,
-                   Wad.OutputDirectory.back().FilePos + static_cast<int64_t>(k) * recordSize);
-    return true;
 }

@@ -1,5 +1,5 @@
 // The fixed-size records of the map lumps, read and written field by field
-// in little-endian order, and record-level access by index.
+// in little-endian order.
 #pragma once
 
 #include "util/strings.h"
@@ -54,11 +54,19 @@ constexpr int MapSidedefSize = 30;
 constexpr int MapSectorSize = 26;
 constexpr int MapVertexSize = 4;
 
-// Hexen linedef flags: bit 9 repeats the special, bits 10-12 hold the kind
-// of activation. The converter only ever ORs these into the source flags.
+// Linedef flags. Bits 0-8 mean the same in DOOM, Heretic and Hexen; in
+// Hexen bit 9 repeats the special and bits 10-12 hold the kind of
+// activation, so DOOM's bits above 0x0100 (set by later editors) would read
+// as those there.
+constexpr uint16_t LineTwoSided = 0x0004;
+constexpr uint16_t LineSecret = 0x0020;
+constexpr uint16_t SharedLineFlags = 0x01FF;
 constexpr uint16_t RepeatSpecial = 0x0200;
+constexpr uint16_t ActivationBits = 0x1C00;
 constexpr uint16_t ActivationCross = 0x0000;
 constexpr uint16_t ActivationUse = 0x0400;
+constexpr uint16_t ActivationMonsterCross = 0x0800;
+constexpr uint16_t ActivationProjectileHit = 0x0C00;
 constexpr uint16_t ActivationPush = 0x1000;
 
 void ReadDoomThing(const uint8_t* p, DoomThing& r);
@@ -76,6 +84,17 @@ void WriteMapSector(const MapSector& r, uint8_t* p);
 void ReadMapVertex(const uint8_t* p, MapVertex& r);
 void WriteMapVertex(const MapVertex& r, uint8_t* p);
 
+// The records of a lump, each read by `read` from `size` bytes; a remainder
+// shorter than a record is left out.
+template <typename T>
+std::vector<T> DecodeRecords(const std::vector<uint8_t>& bytes, int size, void (*read)(const uint8_t*, T&))
+{
+    std::vector<T> records(bytes.size() / static_cast<size_t>(size));
+    for (size_t k = 0; k < records.size(); k++)
+        read(&bytes[k * static_cast<size_t>(size)], records[k]);
+    return records;
+}
+
 // A lump made of records, each written by `write` into `size` bytes.
 template <typename T>
 std::vector<uint8_t> EncodeRecords(const std::vector<T>& records, int size, void (*write)(const T&, uint8_t*))
@@ -85,23 +104,3 @@ std::vector<uint8_t> EncodeRecords(const std::vector<T>& records, int size, void
         write(records[k], &out[k * static_cast<size_t>(size)]);
     return out;
 }
-
-// Record access to the lumps of the working copy by 1-based directory index
-// (0 stands for a lump the level does not have, which holds no records).
-// The lumps a level's converters look into are held in memory once read;
-// writes go to the working copy and to the held copy alike, so every later
-// read sees them. None of these moves the working copy's position.
-int32_t RecordCount(int32_t lump, int recordSize);
-// False, with nothing read or written, when k does not lie within the lump.
-bool ReadMapRecord(int32_t lump, int32_t k, int recordSize, uint8_t* buffer);
-bool WriteMapRecord(int32_t lump, int32_t k, int recordSize, const uint8_t* buffer);
-// A copy of a whole held lump (empty for 0 or an index outside the
-// directory).
-std::vector<uint8_t> HeldLumpBytes(int32_t lump);
-// Drops the held lumps (each level starts afresh).
-void ForgetHeldLumps();
-
-// The same for the output lump opened last (the THINGS just written):
-// notes the output position, seeks, reads or writes, and seeks back.
-bool ReadOutputRecord(int32_t k, int recordSize, uint8_t* buffer);
-bool WriteOutputRecord(int32_t k, int recordSize, const uint8_t* buffer);

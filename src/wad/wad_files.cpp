@@ -1,9 +1,5 @@
 #include "wad/wad_files.h"
 
-#include "console/console.h"
-#include "console/status_screen.h"
-#include "console/text_windows.h"
-#include "convert/level_state.h"
 #include "run/run_exit.h"
 #include "run/settings.h"
 #include "platform/host.h"
@@ -116,8 +112,9 @@ static std::string PrintableName(const LumpName& name)
 // Reads a WAD's header and directory from the start of `file`. A directory
 // that does not fit the file ends the run; a lump whose data run past the
 // end of the file is cut short there, with its size corrected (and a line
-// saying so when `announce`), so that nothing reads beyond the file.
-static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header, bool announce)
+// saying so added to `notices`, when given), so that nothing reads beyond
+// the file.
+static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header, std::vector<std::string>* notices)
 {
     int64_t fileSize = SizeChecked(file);
     uint8_t bytes[WadHeaderSize] = {};
@@ -166,10 +163,10 @@ static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header,
             if (pos > fileSize)
                 e.FilePos = static_cast<int32_t>(fileSize);
             e.Size = static_cast<int32_t>(std::clamp<int64_t>(fileSize - e.FilePos, 0, std::max(e.Size, 0)));
-            if (announce)
-                ConsoleWriteLine("Lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
-                                 ") runs past the end of the file: cut from " + std::to_string(oldSize) + " to " +
-                                 std::to_string(e.Size) + " bytes.");
+            if (notices != nullptr)
+                notices->push_back("Lump \"" + LumpNameToStr(e.Name) + "\" (entry " + std::to_string(k + 1) +
+                                   ") runs past the end of the file: cut from " + std::to_string(oldSize) + " to " +
+                                   std::to_string(e.Size) + " bytes.");
         }
     }
     return directory;
@@ -190,7 +187,7 @@ std::vector<DirEntry> ReadSourceDirectory()
 {
     CheckedFile source = OpenSource();
     WadHeader header;
-    std::vector<DirEntry> directory = ReadDirectory(source, header, false);
+    std::vector<DirEntry> directory = ReadDirectory(source, header, nullptr);
     CloseChecked(source);
     return directory;
 }
@@ -242,8 +239,6 @@ static void CopyWithHeaderLast(CheckedFile& source, CheckedFile& copy, std::vect
 
 void MakeWorkingCopy()
 {
-    ConsoleWrite("Making a working copy of your HERETIC pwad... ");
-
     FileSystem& files = *CurrentHost().files;
     // The copy gets the source's permission bits: it holds the same data.
     uint32_t permissions = files.Identify(Settings.SourcePath, true).permissions;
@@ -253,11 +248,9 @@ void MakeWorkingCopy()
     switch (taken.outcome) {
     case TakeOutcome::Taken: break;
     case TakeOutcome::InUse:
-        ConsoleWriteLine("");
         EndRun(1, "QUILLMAP: another run is converting in this directory (" + std::string(WorkingCopyName) +
                       " is in use); wait for it to end.");
     case TakeOutcome::NotAFile:
-        ConsoleWriteLine("");
         EndRun(1, "QUILLMAP: " + std::string(WorkingCopyName) +
                       " in this directory is a link or no regular file; QuillMap leaves it alone. Remove it "
                       "and run again.");
@@ -276,9 +269,6 @@ void MakeWorkingCopy()
     if (!CloneChecked(source, Wad.InputFile))
         CopyWithHeaderLast(source, Wad.InputFile, buffer);
     CloseChecked(source);
-
-    ConsoleWriteLine("done!");
-    ConsoleWriteLine("");
 }
 
 void DeleteWorkingCopy()
@@ -295,7 +285,7 @@ void DeleteWorkingCopy()
 
 constexpr int64_t InputWindowSize = 256 * 1024;
 
-void OpenInputWad()
+std::vector<std::string> OpenInputWad()
 {
     // A run has the working copy open since it made it; the level tests
     // open a copy they wrote themselves.
@@ -304,8 +294,8 @@ void OpenInputWad()
     Wad.InputWindowStart = 0;
     Wad.InputWindowLength = 0;
     Wad.LevelStart = Wad.LevelEnd = 0;
-    Wad.WindowChangedStart = Wad.WindowChangedEnd = 0;
-    Wad.InputDirectory = ReadDirectory(Wad.InputFile, Wad.InputHeader, true);
+    std::vector<std::string> notices;
+    Wad.InputDirectory = ReadDirectory(Wad.InputFile, Wad.InputHeader, &notices);
 
     int64_t longRun = CurrentHost().files->SmallestRangeCopy();
     Wad.LongLumpStarts.clear();
@@ -313,20 +303,11 @@ void OpenInputWad()
         if (e.Size >= longRun)
             Wad.LongLumpStarts.push_back(e.FilePos);
     std::sort(Wad.LongLumpStarts.begin(), Wad.LongLumpStarts.end());
-}
-
-void WriteBackWindow()
-{
-    if (Wad.WindowChangedEnd <= Wad.WindowChangedStart)
-        return;
-    WriteAtChecked(Wad.InputFile, Wad.InputWindow.data() + (Wad.WindowChangedStart - Wad.InputWindowStart),
-                   Wad.WindowChangedEnd - Wad.WindowChangedStart, Wad.WindowChangedStart);
-    Wad.WindowChangedStart = Wad.WindowChangedEnd = 0;
+    return notices;
 }
 
 void CloseInputWad()
 {
-    WriteBackWindow();
     CloseChecked(Wad.InputFile);
 }
 
@@ -364,7 +345,6 @@ static const uint8_t* InputBytes(int64_t position, int64_t count)
     if (count == 0)
         return Wad.InputWindow.data();
     if (offset < 0 || offset + count > Wad.InputWindowLength) {
-        WriteBackWindow();
         int64_t start = position;
         int64_t length = InputWindowSize;
         if (InLevel(position, count)) {
@@ -395,7 +375,6 @@ void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into)
         into.assign(bytes, bytes + e.Size);
         return;
     }
-    WriteBackWindow();
     into.resize(static_cast<size_t>(e.Size));
     ReadExactAtChecked(Wad.InputFile, into.data(), e.Size, e.FilePos);
 }
@@ -407,47 +386,12 @@ std::vector<uint8_t> ReadInputLump(int32_t i)
     return data;
 }
 
-static void WriteCopyRun();
-
-void WriteInputBytes(int32_t lump, int64_t position, const void* data, int64_t count)
-{
-    // A copy run waiting to be written holds the bytes as they were.
-    if (Wad.CopyRunLength > 0 && position < Wad.CopyRunStart + Wad.CopyRunLength &&
-        position + count > Wad.CopyRunStart)
-        WriteCopyRun();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    int64_t windowEnd = Wad.InputWindowStart + Wad.InputWindowLength;
-    if (count > 0 && position >= Wad.InputWindowStart && position + count <= windowEnd) {
-        // Into the window alone; the file gets it when the window moves on.
-        std::copy(bytes, bytes + count, Wad.InputWindow.begin() + (position - Wad.InputWindowStart));
-        // One lump's changes at a time: what goes back to the file lies
-        // within that lump.
-        if (lump != Wad.WindowChangedLump)
-            WriteBackWindow();
-        Wad.WindowChangedLump = lump;
-        if (Wad.WindowChangedEnd <= Wad.WindowChangedStart) {
-            Wad.WindowChangedStart = position;
-            Wad.WindowChangedEnd = position + count;
-        } else {
-            Wad.WindowChangedStart = std::min(Wad.WindowChangedStart, position);
-            Wad.WindowChangedEnd = std::max(Wad.WindowChangedEnd, position + count);
-        }
-        return;
-    }
-    WriteAtChecked(Wad.InputFile, data, count, position);
-    // The window keeps showing the file as it now is.
-    for (int64_t p = std::max(position, Wad.InputWindowStart); p < std::min(position + count, windowEnd); p++)
-        Wad.InputWindow[static_cast<size_t>(p - Wad.InputWindowStart)] = bytes[p - position];
-}
-
 // ---------------------------------------------------------------------------
 // Output
 
 void CreateOutputWad(const std::string& suffix)
 {
     Wad.OutputFile = CreatePending(OutputHostPath(suffix));
-    ClearArea(17, 4, 78, 4, 0x07);
-    WriteAt(FileNameField(OutputShownName(suffix)), 4, 18, 0x07);
 
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();
@@ -458,9 +402,6 @@ void CreateOutputWad(const std::string& suffix)
     WriteAtChecked(Wad.OutputFile, header, WadHeaderSize, 0);
     Wad.OutputEnd = WadHeaderSize;
     Wad.OutputWritten = WadHeaderSize;
-
-    if (Settings.StartAtMap01)
-        Level.LevelNumber = 1;
 }
 
 void FinishOutputWad()
@@ -545,7 +486,6 @@ static void WriteCopyRun()
     Wad.CopyRunLength = 0;
     if (Wad.KernelCopies && remaining >= CurrentHost().files->SmallestRangeCopy()) {
         WritePending();
-        WriteBackWindow();
         int64_t copied = CopyRangeChecked(Wad.InputFile, position, Wad.OutputFile, Wad.OutputWritten, remaining);
         Wad.OutputWritten += copied;
         position += copied;
@@ -592,7 +532,6 @@ void CopyLump(int32_t i)
     const DirEntry& in = InputEntry(i);
     OpenOutputEntry(in.Name);
     CloseOutputEntry(in.Size);
-    ShowLumpProgress("Copying", in.Name);
 
     AddToOutputEnd(in.Size);
     // Lumps that follow one another in the working copy are written as one

@@ -57,15 +57,10 @@ struct WadState {
     int64_t InputWindowLength = 0; // bytes of InputWindow that hold the file's
     // The bytes of the level being converted, [LevelStart, LevelEnd) of the
     // working copy: read into the window in one piece when any of them is
-    // needed, and kept there while the level's lumps are read again and
-    // again. Bytes written over the working copy within the window,
-    // [WindowChangedStart, WindowChangedEnd), go to the file when the
-    // window is filled anew.
+    // needed, and kept there while the level's lumps are read and its
+    // unchanged ones copied.
     int64_t LevelStart = 0;
     int64_t LevelEnd = 0;
-    int64_t WindowChangedStart = 0;
-    int64_t WindowChangedEnd = 0;
-    int32_t WindowChangedLump = 0;
     // Where the working copy's lumps long enough for a copy by the system
     // start, in ascending order: a window fill stops before the next one.
     std::vector<int64_t> LongLumpStarts;
@@ -106,11 +101,13 @@ bool OutputIsOpen();
 std::vector<DirEntry> ReadSourceDirectory();
 // The data of entries of that directory, read from the source itself.
 std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries);
+// Makes the working copy of the source (the caller says so on the console).
 void MakeWorkingCopy();
 // Deletes the working copy, then closes it (the message is the caller's).
 void DeleteWorkingCopy();
-// Reads the working copy's header and directory.
-void OpenInputWad();
+// Reads the working copy's header and directory; returns a line for each
+// lump cut short at the end of the file.
+std::vector<std::string> OpenInputWad();
 void CloseInputWad();
 // The input entries of one level that its conversion reads: their bytes
 // are read together and held until the next level's.
@@ -119,14 +116,6 @@ void HoldLevelLumps(const std::vector<int32_t>& entries);
 std::vector<uint8_t> ReadInputLump(int32_t i);
 // The same into a buffer of the caller's, which keeps its memory.
 void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into);
-// Writes bytes over the working copy at a position within input entry
-// `lump`; later reads see them.
-// Bytes within the window go to the file when the window moves on, the
-// input is closed, or WriteBackWindow is called.
-void WriteInputBytes(int32_t lump, int64_t position, const void* data, int64_t count);
-// Writes the bytes changed in the window over the working copy; done
-// before anything reads the file itself.
-void WriteBackWindow();
 
 // Creates TargetMask + suffix + ".WAD" (suffix "" without split mode).
 void CreateOutputWad(const std::string& suffix);

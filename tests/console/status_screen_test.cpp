@@ -1,3 +1,4 @@
+#include "convert/problems.h"
 #include "console_fixture.h"
 #include "run/run_exit.h"
 #include "util/notice.h"
@@ -125,10 +126,11 @@ TEST_F(StatusScreen, ProgressTextIsCentredAndReplacesTheLastOne)
 TEST_F(StatusScreen, ProblemsAreCountedAndScrollInTheirBox)
 {
     DrawStatusScreen();
+    ResetProblems();
     for (int i = 1; i <= 12; i++)
-        LogProblem("** problem " + std::to_string(i));
-    EXPECT_EQ(Status.LevelProblems, 12);
-    EXPECT_EQ(Status.TotalProblems, 12);
+        ReportProblem(ProblemKind::WholeLevel, -1, "problem " + std::to_string(i));
+    EXPECT_EQ(Problems.LevelCount, 12);
+    EXPECT_EQ(Problems.TotalCount, 12);
     EXPECT_EQ(Text(7, 2, 14), "** problem 3 ");
     EXPECT_EQ(Text(16, 2, 14), "** problem 12");
     EXPECT_EQ(Text(17, 2, 79), std::string(78, ' '));
@@ -162,7 +164,7 @@ TEST_F(StatusScreen, FinishShowsTheTotalThenGivesTheScreenBack)
         }
     } watcher;
     SetCurrentHost(Host{nullptr, &watcher, nullptr});
-    FinishStatusScreen();
+    FinishStatusScreen(0);
 
     EXPECT_EQ(watcher.atWait[6].substr(1, 78), std::string(78, ' '));
     EXPECT_EQ(watcher.atWait[7].substr(1, 28), "Total # of problem spots: 0 ");
@@ -216,7 +218,7 @@ TEST_F(StatusScreen, ProblemLinesStayOffThePlainOutputWhileTheDisplayIsUp)
     EXPECT_EQ(screen.Text(), "");
     EXPECT_EQ(screen.rows, 25);
     EXPECT_EQ(screen.lastRow7.substr(1, 19), "** shown in the box");
-    FinishStatusScreen();
+    FinishStatusScreen(0);
     EXPECT_EQ(screen.events, "begin key end ");
     ConsoleWriteLine("after");
     EXPECT_EQ(screen.Text(), "after\r\n");

@@ -3,7 +3,8 @@
 #include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
 #include "convert/extended_linedef_types.h"
-#include "convert/level_geometry.h"
+#include "convert/level_model.h"
+#include "convert/sector_search.h"
 #include "util/byte_order.h"
 
 #include <gtest/gtest.h>
@@ -480,17 +481,18 @@ TEST(ExtendedTeleports, DestinationOnALineIsPlacedThroughTheNodes)
     PutU16(&nodes[24], 0x8000);
     PutU16(&nodes[26], 0x8001);
 
-    LevelLumpBytes lumps{LinedefsLump(m.lines), SidedefsLump(m.sides), VertexesLump(m.vertexes), segs, subsectors,
-                         nodes, SectorsLump(m.sectors)};
-    LevelGeometry g = DecodeLevelGeometry(lumps);
+    LevelLumpBytes lumps{{}, LinedefsLump(m.lines), SidedefsLump(m.sides), VertexesLump(m.vertexes), segs,
+                         subsectors, nodes, SectorsLump(m.sectors)};
+    LevelModel g = DecodeLevel(lumps, true);
     EXPECT_EQ(SectorByNodes(g, 128, 128), 0);
     EXPECT_EQ(SectorByNodes(g, 128, 129), 1);
-    EXPECT_EQ(FindSectorIn(g.RayLevel, 128, 128), 1);
+    EXPECT_EQ(FindSectorIn(BuildSectorSearch(g), 128, 128), 1);
     // Damaged nodes fall back to the ray search.
     LevelLumpBytes damaged = lumps;
     PutU16(&damaged.Nodes[24], 7);
-    EXPECT_EQ(SectorByNodes(DecodeLevelGeometry(damaged), 128, 128), -2);
-    EXPECT_EQ(SectorOfPoint(DecodeLevelGeometry(damaged), 128, 128), 1);
+    LevelModel broken = DecodeLevel(damaged, true);
+    EXPECT_EQ(SectorByNodes(broken, 128, 128), -2);
+    EXPECT_EQ(SectorOfPoint(broken, BuildSectorSearch(broken), 128, 128), 1);
 
     for (bool extended : {false, true}) {
         SCOPED_TRACE(extended ? "-x" : "without -x");

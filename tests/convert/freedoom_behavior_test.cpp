@@ -4,7 +4,7 @@
 #include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
 #include "convert/sector_scripts.h"
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

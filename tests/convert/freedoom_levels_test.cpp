@@ -2,7 +2,7 @@
 // the source level by level: lump order, record counts and references.
 #include "convert/convert_fixture.h"
 #include "convert/things.h"
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 #include "script/conversion_script.h"
 #include "util/byte_order.h"
 

@@ -4,7 +4,7 @@
 // the report agrees with its problem lines.
 #include "convert/convert_fixture.h"
 #include "convert/linedef_types.h"
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 #include "script/conversion_script.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "convert/problems.h"
 #include "console/status_screen.h"
 #include "convert/convert_fixture.h"
 
@@ -63,7 +64,7 @@ TEST(LevelClose, FooterCountsScreenOnlyProblems)
     EXPECT_NE(report.find("Total # of problems: 0\r\n"), std::string::npos);
     // The ceiling adjustments are shown and counted, never written there.
     EXPECT_EQ(report.find("Adjusting"), std::string::npos);
-    EXPECT_EQ(Status.TotalProblems, 2);
+    EXPECT_EQ(Problems.TotalCount, 2);
 }
 
 TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
@@ -84,7 +85,7 @@ TEST(LevelClose, SplitModeLeavesOutLumpsOutsideLevels)
     EXPECT_FALSE(std::filesystem::exists("OUT.WAD"));
     for (const char* name : {"PLAYPAL", "THINGS", "ENDOOM", "BLOCKMAP", "SECTORS", "LINEDEFS", "SIDEDEFS"})
         EXPECT_NE(r.text.find(std::string("** Lump outside a level not saved: ") + name), std::string::npos) << name;
-    EXPECT_EQ(Status.TotalProblems, 7);
+    EXPECT_EQ(Problems.TotalCount, 7);
 }
 
 // A PWAD with texture definitions, flats, sprites and other lumps around
@@ -129,7 +130,7 @@ TEST(LevelsOnly, WritesTheLevelLumpsAsTheyAreWrittenWithoutIt)
     for (size_t i = 0; i < expected.size() && i < only.entries.size(); i++)
         EXPECT_EQ(only.Data(i), expected[i]) << names[i];
     // Left out as asked: no problem spot, the same report.
-    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(Problems.TotalCount, 0);
     EXPECT_EQ(ReportText(), wholeReport);
     EXPECT_EQ(levels.text.find("Skipping"), std::string::npos);
     // The line about copied resources comes once, only when they were copied.
@@ -150,7 +151,7 @@ TEST(LevelsOnly, SplitModeLeavesOutsideLumpsOutWithoutProblems)
         ExpectOutputLayout(w);
         EXPECT_EQ(w.entries.size(), 12u) << file;
     }
-    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(Problems.TotalCount, 0);
     EXPECT_EQ(r.text.find("outside a level"), std::string::npos);
 }
 
@@ -192,7 +193,7 @@ TEST(LevelClose, SplitModeFinishesALevelWithoutBlockmap)
 
     EXPECT_NE(r.text.find("** Level MAP01 has no BLOCKMAP"), std::string::npos);
     EXPECT_NE(r.text.find("** Level MAP03 has no BLOCKMAP"), std::string::npos);
-    EXPECT_EQ(Status.TotalProblems, 2);
+    EXPECT_EQ(Problems.TotalCount, 2);
     // The report lists the problem in the level's section, which has no
     // footer: the footer belongs to BLOCKMAP.
     std::string report = ReportText();
@@ -212,7 +213,7 @@ TEST(LevelClose, LevelWithoutBlockmapGetsNoBehaviorWithoutSplitMode)
     EXPECT_EQ(w.entries.size(), 2u + 12u);
     EXPECT_EQ(w.Find("BEHAVIOR"), 13);
     EXPECT_NE(r.text.find("** Level MAP01 has no BLOCKMAP"), std::string::npos);
-    EXPECT_EQ(Status.TotalProblems, 1);
+    EXPECT_EQ(Problems.TotalCount, 1);
 }
 
 } // namespace

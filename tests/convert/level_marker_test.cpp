@@ -1,5 +1,4 @@
 #include "convert/convert_fixture.h"
-#include "convert/level_state.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,11 +2,10 @@
 // way round: grouped by Hexen special, with the repeat and use columns as
 // lists of source specials, so that the expectations share nothing with the
 // code's one-row-per-special layout.
-#include "console/status_screen.h"
-#include "convert/converters.h"
-#include "convert/level_state.h"
 #include "convert/linedef_types.h"
-#include "convert/lump_harness.h"
+#include "convert/level_harness.h"
+#include "convert/linedefs.h"
+#include "convert/problems.h"
 #include "run/settings.h"
 #include "wad/map_records.h"
 
@@ -171,15 +170,15 @@ TEST(LineSpecialTable, EveryRowThroughTheConverter)
             d.BackSidedef = 0;
             lines.push_back(d);
         }
-        LumpHarness h(WadBuilder()
+        LevelHarness h(WadBuilder()
                           .Level("MAP07", {}, LinedefsLump(lines), SidedefsLump({Side(0), Side(0)}), {},
                                  SectorsLump({Sector(0, 128, "F", "C", 0, 300)}))
                           .Build());
         Settings.AllowKeyDoors = keys;
-        Level.CurrentMapNumber = 7;
-        Level.TeleportDestinations = {{0, 0, 0, 555}};
-        ConvertLinedefs(h.Entry("LINEDEFS"));
-        Bytes out = h.Finish().Data("LINEDEFS");
+        h.Level.MapNumber = 7;
+        h.Level.TeleportDestinations = {{0, 0, 0, 555}};
+        ConvertLinedefs(h.Source, h.Level);
+        Bytes out = EncodeRecords(h.Level.Linedefs, HexenLinedefSize, WriteHexenLinedef);
         ASSERT_EQ(out.size(), lines.size() * HexenLinedefSize);
 
         int problems = 0;
@@ -210,7 +209,7 @@ TEST(LineSpecialTable, EveryRowThroughTheConverter)
             EXPECT_EQ(args, (std::array<int, 5>{arg1, e.args[0], e.args[1], e.args[2], 0}));
         }
         EXPECT_EQ(problems, 306 - 1 - 82);
-        EXPECT_EQ(Status.LevelProblems, problems);
+        EXPECT_EQ(Problems.LevelCount, problems);
     }
 }
 

@@ -1,8 +1,7 @@
-#include "console/status_screen.h"
 #include "convert/convert_fixture.h"
-#include "convert/converters.h"
-#include "convert/level_state.h"
-#include "convert/lump_harness.h"
+#include "convert/level_harness.h"
+#include "convert/linedefs.h"
+#include "convert/problems.h"
 #include "run/settings.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +62,17 @@ Bytes OneLevel(const std::vector<DoomLinedef>& lines, const std::vector<MapSided
         .Build();
 }
 
-// Converts the level's LINEDEFS on its own and returns the Hexen lines.
-std::vector<HexenLinedef> ConvertOnly(LumpHarness& h)
+// Converts the level's lines and returns the Hexen lines.
+std::vector<HexenLinedef> ConvertOnly(LevelHarness& h)
 {
-    ConvertLinedefs(h.Entry("LINEDEFS"));
-    return HexenLines(h.Finish().Data("LINEDEFS"));
+    ConvertLinedefs(h.Source, h.Level);
+    return h.Level.Linedefs;
 }
 
-TEST(ManualDoors, ShareTheNewTagOfTheirSectorAndWriteItBack)
+TEST(ManualDoors, ShareTheNewTagOfTheirSectorAndGiveItToTheSector)
 {
     std::vector<MapSector> sectors = {Tagged(6), Tagged(0), Tagged(0), Tagged(3)};
-    LumpHarness h(OneLevel(
+    LevelHarness h(OneLevel(
         {
             Line(0, 5),                   // highest linedef tag: new tags start at 6
             Line(1, 0, 0, 0x0001),        // sector 1, untagged: gets 6 (which sector 0 also has)
@@ -82,7 +81,7 @@ TEST(ManualDoors, ShareTheNewTagOfTheirSectorAndWriteItBack)
             Line(1, 0, 3),                // sector 3 keeps its 3, nothing written
         },
         {Side(1), Side(1), Side(2), Side(3)}, sectors));
-    Bytes before = h.WorkingCopy().Data("SECTORS");
+    Bytes before = SectorsLump(h.Level.Sectors);
 
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 5u);
@@ -92,12 +91,12 @@ TEST(ManualDoors, ShareTheNewTagOfTheirSectorAndWriteItBack)
     EXPECT_EQ(out[2].Special, 11);
     EXPECT_EQ(out[3].Args[0], 7);
     EXPECT_EQ(out[4].Args[0], 3);
-    EXPECT_EQ(Status.LevelProblems, 0);
+    EXPECT_EQ(Problems.LevelCount, 0);
 
-    // Only the tags of sectors 1 and 2 changed in the working copy.
+    // Only the tags of sectors 1 and 2 changed in the Hexen level.
     sectors[1].Tag = 6;
     sectors[2].Tag = 7;
-    Bytes after = h.WorkingCopy().Data("SECTORS");
+    Bytes after = SectorsLump(h.Level.Sectors);
     EXPECT_EQ(after, SectorsLump(sectors));
     EXPECT_NE(after, before);
 }
@@ -165,12 +164,12 @@ TEST(ManualDoors, NewTagsFollowTheHighestNonNegativeLinedefTag)
             lines.push_back(Line(0, t));
         lines.push_back(Line(1, -3, 0));
         lines.push_back(Line(1, -3, 1));
-        LumpHarness h(OneLevel(lines, {Side(0), Side(1)}, {Tagged(0), Tagged(0)}));
+        LevelHarness h(OneLevel(lines, {Side(0), Side(1)}, {Tagged(0), Tagged(0)}));
         std::vector<HexenLinedef> out = ConvertOnly(h);
         ASSERT_EQ(out.size(), lines.size());
         EXPECT_EQ(out[out.size() - 2].Args[0], c.firstNewTag);
         EXPECT_EQ(out[out.size() - 1].Args[0], c.firstNewTag + 1) << "new tags are consecutive";
-        EXPECT_EQ(SectorTags(h.WorkingCopy().Data("SECTORS")),
+        EXPECT_EQ(SectorTags(SectorsLump(h.Level.Sectors)),
                   (std::vector<int16_t>{c.firstNewTag, static_cast<int16_t>(c.firstNewTag + 1)}));
     }
 }
@@ -194,8 +193,8 @@ TEST(ManualDoors, WithoutUsableBackSectorLoseTheSpecialAndAreListed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LumpHarness h(OneLevel({c.line, Line(1, 0, 0)}, c.sides, c.sectors));
-        Bytes before = h.WorkingCopy().Data("SECTORS");
+        LevelHarness h(OneLevel({c.line, Line(1, 0, 0)}, c.sides, c.sectors));
+        Bytes before = SectorsLump(h.Level.Sectors);
         std::vector<HexenLinedef> out = ConvertOnly(h);
         ASSERT_EQ(out.size(), 2u);
         EXPECT_EQ(out[0].Special, 0);
@@ -204,8 +203,8 @@ TEST(ManualDoors, WithoutUsableBackSectorLoseTheSpecialAndAreListed)
         EXPECT_EQ(out[0].BackSidedef, c.line.BackSidedef);
         // The second door has a valid sidedef; whether it converts depends
         // on the sector, and it never writes outside the lump.
-        EXPECT_GE(Status.LevelProblems, 1);
-        Bytes after = h.WorkingCopy().Data("SECTORS");
+        EXPECT_GE(Problems.LevelCount, 1);
+        Bytes after = SectorsLump(h.Level.Sectors);
         EXPECT_EQ(after.size(), before.size());
     }
 }
@@ -220,24 +219,24 @@ TEST(ManualDoors, LevelWithoutSidedefsOrSectorsLumps)
                     .Lump("SIDEDEFS", SidedefsLump({Side(0)}))
                     .Lump("SECTORS", SectorsLump({Tagged(0)}))
                     .Build();
-    LumpHarness h(wad);
-    Level.TeleportDestinations = {{0, 0, 0, 1}};
+    LevelHarness h(wad);
+    h.Level.TeleportDestinations = {{0, 0, 0, 1}};
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].Special, 0) << "the next level's sectors are not this level's";
     EXPECT_EQ(out[1].Special, 0);
     EXPECT_EQ(out[2].Special, 11);
-    EXPECT_EQ(Status.LevelProblems, 2);
-    EXPECT_EQ(SectorTags(h.WorkingCopy().Data("SECTORS")), (std::vector<int16_t>{0}));
+    EXPECT_EQ(Problems.LevelCount, 2);
+    EXPECT_TRUE(h.Level.Sectors.empty()) << "the next level's sectors are not this level's to tag";
 }
 
 TEST(Arguments, KeepTheLowEightBitsOfTagsThingIdsAndMapNumbers)
 {
-    LumpHarness h(OneLevel(
+    LevelHarness h(OneLevel(
         {Line(2, 300), Line(1, 0, 0), Line(1, 255), Line(1, 0, 1), Line(97, 300), Line(52, 0)},
         {Side(0), Side(1)}, {Tagged(300), Tagged(0)}));
-    Level.TeleportDestinations = {{0, 0, 0, 556}};
-    Level.CurrentMapNumber = 299;
+    h.Level.TeleportDestinations = {{0, 0, 0, 556}};
+    h.Level.MapNumber = 299;
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 6u);
     EXPECT_EQ(out[0].Args[0], 44);
@@ -245,14 +244,14 @@ TEST(Arguments, KeepTheLowEightBitsOfTagsThingIdsAndMapNumbers)
     EXPECT_EQ(out[3].Args[0], 45) << "new tag 301 (highest linedef tag 300)";
     EXPECT_EQ(out[4].Args[0], 556 & 0xFF);
     EXPECT_EQ(out[5].Args[0], 300 & 0xFF);
-    EXPECT_EQ(SectorTags(h.WorkingCopy().Data("SECTORS")), (std::vector<int16_t>{300, 301}));
+    EXPECT_EQ(SectorTags(SectorsLump(h.Level.Sectors)), (std::vector<int16_t>{300, 301}));
 }
 
 TEST(Teleports, GoToTheFirstDestinationInTheLowestSectorWithTheTag)
 {
     // Sectors 1 and 3 carry tag 4; sector 2 tag 9.
     std::vector<MapSector> sectors = {Tagged(0), Tagged(4), Tagged(9), Tagged(4), Tagged(0)};
-    LumpHarness h(OneLevel(
+    LevelHarness h(OneLevel(
         {
             Line(39, 4, -1, 0x0010),
             Line(97, 9),
@@ -260,7 +259,7 @@ TEST(Teleports, GoToTheFirstDestinationInTheLowestSectorWithTheTag)
             Line(97, 0),   // sector 0: no destination there
         },
         {}, sectors));
-    Level.TeleportDestinations = {{0, 0, 3, 10}, {0, 0, 1, 11}, {0, 0, 1, 12}, {0, 0, -1, 13}, {0, 0, 2, 14}};
+    h.Level.TeleportDestinations = {{0, 0, 3, 10}, {0, 0, 1, 11}, {0, 0, 1, 12}, {0, 0, -1, 13}, {0, 0, 2, 14}};
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[0].Special, 70);
@@ -270,12 +269,12 @@ TEST(Teleports, GoToTheFirstDestinationInTheLowestSectorWithTheTag)
     EXPECT_EQ(out[1].Flags, 0x0200);
     EXPECT_EQ(out[2].Special, 0);
     EXPECT_EQ(out[3].Special, 0);
-    EXPECT_EQ(Status.LevelProblems, 2);
+    EXPECT_EQ(Problems.LevelCount, 2);
 }
 
 TEST(Teleports, UnresolvedWithoutDestinations)
 {
-    LumpHarness h(OneLevel({Line(39, 1, -1, 0x0003), Line(97, 1)}, {}, {Tagged(1)}));
+    LevelHarness h(OneLevel({Line(39, 1, -1, 0x0003), Line(97, 1)}, {}, {Tagged(1)}));
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 2u);
     for (const HexenLinedef& line : out) {
@@ -284,7 +283,7 @@ TEST(Teleports, UnresolvedWithoutDestinations)
     }
     EXPECT_EQ(out[0].Flags, 0x0003);
     EXPECT_EQ(out[1].Flags, 0x0000);
-    EXPECT_EQ(Status.LevelProblems, 2);
+    EXPECT_EQ(Problems.LevelCount, 2);
 }
 
 TEST(Teleports, MoreThanAHundredDestinations)
@@ -292,9 +291,9 @@ TEST(Teleports, MoreThanAHundredDestinations)
     std::vector<MapSector> sectors;
     for (int k = 0; k < 150; k++)
         sectors.push_back(Tagged(static_cast<int16_t>(k + 1)));
-    LumpHarness h(OneLevel({Line(39, 140), Line(39, 3)}, {}, sectors));
+    LevelHarness h(OneLevel({Line(39, 140), Line(39, 3)}, {}, sectors));
     for (int16_t k = 0; k < 150; k++)
-        Level.TeleportDestinations.push_back({0, 0, k, static_cast<int16_t>(k + 1)});
+        h.Level.TeleportDestinations.push_back({0, 0, k, static_cast<int16_t>(k + 1)});
     std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].Args[0], 140);
@@ -304,8 +303,8 @@ TEST(Teleports, MoreThanAHundredDestinations)
 TEST(Exits, LeadToTheNextMap)
 {
     for (int16_t map : {1, 7, 32}) {
-        LumpHarness h(OneLevel({Line(52, 0), Line(105, 9, -1, 0x0001)}, {}, {}));
-        Level.CurrentMapNumber = map;
+        LevelHarness h(OneLevel({Line(52, 0), Line(105, 9, -1, 0x0001)}, {}, {}));
+        h.Level.MapNumber = map;
         std::vector<HexenLinedef> out = ConvertOnly(h);
         ASSERT_EQ(out.size(), 2u);
         for (const HexenLinedef& line : out) {
@@ -313,7 +312,7 @@ TEST(Exits, LeadToTheNextMap)
             EXPECT_EQ(ArgsOf(line), (std::array<int, 5>{map + 1, 0, 0, 0, 0}));
         }
         EXPECT_EQ(out[1].Flags, 0x0001);
-        EXPECT_EQ(Status.LevelProblems, 0);
+        EXPECT_EQ(Problems.LevelCount, 0);
     }
 }
 
@@ -329,13 +328,8 @@ TEST(LinedefsLump, RecordsWidenedAndTheRestCopied)
     b.FrontSidedef = 11;
     Bytes lump = LinedefsLump({a, b});
     lump.push_back(0xEE); // a partial record is dropped
-    LumpHarness h(WadBuilder().Level("E1M1", {}, lump).Build());
-    ParsedWad w = [&] {
-        ConvertLinedefs(h.Entry("LINEDEFS"));
-        return h.Finish();
-    }();
-    ASSERT_EQ(w.Names(), (std::vector<std::string>{"LINEDEFS"}));
-    std::vector<HexenLinedef> out = HexenLines(w.Data(0));
+    LevelHarness h(WadBuilder().Level("E1M1", {}, lump).Build());
+    std::vector<HexenLinedef> out = ConvertOnly(h);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].StartVertex, 1234);
     EXPECT_EQ(out[0].EndVertex, -2);
@@ -355,12 +349,8 @@ TEST(LinedefsLump, RecordsWidenedAndTheRestCopied)
 TEST(LinedefsLump, EmptyOrShorterThanOneRecord)
 {
     for (size_t size : {0, 13}) {
-        LumpHarness h(WadBuilder().Level("MAP01", {}, Bytes(size, 0x11)).Build());
-        ConvertLinedefs(h.Entry("LINEDEFS"));
-        ParsedWad w = h.Finish();
-        ASSERT_EQ(w.entries.size(), 1u);
-        EXPECT_EQ(w.entries[0].Size, 0);
-        EXPECT_EQ(w.header.DirectoryOffset, 12);
+        LevelHarness h(WadBuilder().Level("MAP01", {}, Bytes(size, 0x11)).Build());
+        EXPECT_TRUE(ConvertOnly(h).empty());
     }
 }
 
@@ -389,7 +379,7 @@ std::vector<std::string> LineProblems(const std::vector<std::string>& report)
     return found;
 }
 
-TEST(LinedefProblems, ReportedWithoutStarsAndSectorsFromTheWorkingCopy)
+TEST(LinedefProblems, ReportedWithoutStarsAndSectorsAsTheDoorsTagThem)
 {
     TempDir dir;
     WriteIdentityScripts();
@@ -421,7 +411,7 @@ TEST(LinedefProblems, ReportedWithoutStarsAndSectorsFromTheWorkingCopy)
                   "Unresolved Line Special #1: LINEDEF #10 (Sector:1)",
               }));
 
-    // The tag written into the working copy reaches the output's sectors.
+    // The tag the door gives its sector reaches the output's sectors.
     ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
     EXPECT_EQ(SectorTags(w.Data("SECTORS")), (std::vector<int16_t>{10, 0, 2}));
     EXPECT_EQ(HexenLines(w.Data("LINEDEFS"))[1].Args[0], 10);
@@ -550,7 +540,7 @@ TEST(WholeRuns, LinedefsOutsideALevelInSplitModeAreLeftOut)
     RunResult r = Convert(wad, {"-s"});
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(ParseWad(ReadFileBytes("OUT01.WAD")).entries.size(), 12u);
-    EXPECT_EQ(Status.TotalProblems, 1);
+    EXPECT_EQ(Problems.TotalCount, 1);
 }
 
 } // namespace

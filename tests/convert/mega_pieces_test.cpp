@@ -1,6 +1,6 @@
-#include "console/status_screen.h"
 #include "convert/convert_fixture.h"
-#include "convert/lump_harness.h"
+#include "convert/level_harness.h"
+#include "convert/problems.h"
 #include "convert/mega_pieces.h"
 #include "convert/random.h"
 #include "run/settings.h"
@@ -50,37 +50,21 @@ bool SameExceptTypeAndFlags(const HexenThing& a, const HexenThing& b)
            a.Special == b.Special && std::equal(a.Args, a.Args + 5, b.Args);
 }
 
-const Bytes NextLump = {1, 2, 3, 4, 5};
-
 struct Placed {
     std::vector<HexenThing> things;
     int32_t problems = 0;
 };
 
-// Writes the things as the output's THINGS lump, adds the pieces, appends
-// a next lump where the output then stands, and returns the things.
+// Adds the pieces to a level's things and returns the things.
 Placed AddPiecesTo(const std::vector<HexenThing>& things, uint32_t seed = 1, uint16_t megaPieceFlags = 0)
 {
-    LumpHarness h(WadBuilder().Lump("X").Build());
+    LevelHarness h(WadBuilder().Lump("X").Build());
     Settings.MegaPieceFlags = megaPieceFlags;
-    Bytes b = ThingBytes(things);
-    OpenOutputEntry(StrToLumpName("THINGS"));
-    WriteOutput(b.data(), static_cast<int64_t>(b.size()));
-    CloseOutputEntry(static_cast<int32_t>(b.size()));
-    SeedRandom(seed);
-    AddMegaPieces(static_cast<int32_t>(things.size()));
-    OpenOutputEntry(StrToLumpName("NEXT"));
-    WriteOutput(NextLump.data(), static_cast<int64_t>(NextLump.size()));
-    CloseOutputEntry(static_cast<int32_t>(NextLump.size()));
-
     Placed placed;
-    placed.problems = Status.LevelProblems;
-    ParsedWad w = h.Finish();
-    EXPECT_EQ(w.Names(), (std::vector<std::string>{"THINGS", "NEXT"}));
-    // The next lump stands right after THINGS and holds what was written.
-    EXPECT_EQ(w.Data("NEXT"), NextLump);
-    EXPECT_EQ(w.entries.at(1).FilePos, 12 + static_cast<int32_t>(b.size()));
-    placed.things = ParseThings(w.Data("THINGS"));
+    placed.things = things;
+    SeedRandom(seed);
+    AddMegaPieces(placed.things);
+    placed.problems = Problems.LevelCount;
     return placed;
 }
 
@@ -246,7 +230,7 @@ TEST(MegaPiecesRun, PlacedInTheConvertedThingsWithMinusM)
             expected.insert(expected.end(), second.begin(), second.end());
         }
         EXPECT_EQ(problems, expected);
-        EXPECT_EQ(Status.TotalProblems, c.pieces ? 14 : 0);
+        EXPECT_EQ(Problems.TotalCount, c.pieces ? 14 : 0);
         for (const char* line : {"Mega pieces", "-m ignored"}) {
             size_t at = r.text.find(line);
             if (c.line != nullptr && std::string(c.line).rfind(line, 0) == 0) {

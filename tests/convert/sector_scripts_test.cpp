@@ -101,6 +101,17 @@ void AddTaggedLine(Row& r, int16_t special, int16_t tag)
     r.lines.push_back(d);
 }
 
+// Plans the scripts of a level made of the row's records; the lines carry
+// their own tags.
+SectorScriptPlan Plan(Row& r, SourceGameKind game, std::array<bool, 256>* levelTags = nullptr)
+{
+    LevelModel level = MakeLevelModel({}, r.lines, r.sides, {}, r.sectors);
+    std::vector<int16_t> lineTags;
+    for (const DoomLinedef& d : r.lines)
+        lineTags.push_back(d.Tag);
+    return PlanSectorScripts(level, r.sectors, lineTags, game, levelTags);
+}
+
 struct Call {
     int32_t special;
     std::vector<int32_t> args; // tag first
@@ -113,7 +124,7 @@ std::vector<std::vector<Call>> Calls(const SectorScriptPlan& plan, std::vector<i
 {
     AcsObject object;
     std::string error;
-    EXPECT_TRUE(ReadAcsObject(plan.Behavior, object, error)) << error;
+    EXPECT_TRUE(ReadAcsObject(WriteAcsObject(plan.Scripts), object, error)) << error;
     std::vector<std::vector<Call>> scripts;
     for (const AcsScript& s : object.Scripts) {
         if (numbers)
@@ -133,8 +144,8 @@ std::vector<std::vector<Call>> Calls(const SectorScriptPlan& plan, std::vector<i
 TEST(SectorScripts, NothingToScriptKeepsTheEmptyLump)
 {
     Row r = MakeRow({S(0), S(9), S(1), S(8, 0, 165)}); // no darker neighbour for the blink, one 5 darker for the glow
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
-    EXPECT_EQ(plan.Behavior.size(), AcsEmptyLumpSize);
+    SectorScriptPlan plan = Plan(r, Doom);
+    EXPECT_EQ(WriteAcsObject(plan.Scripts).size(), AcsEmptyLumpSize);
     EXPECT_EQ(plan.Lights + plan.TimedDoors, 0);
     EXPECT_TRUE(plan.Unscripted.empty());
     for (const MapSector& s : r.sectors)
@@ -150,7 +161,7 @@ TEST(SectorScripts, UntaggedSectorsOfOneEffectShareANewTagThatNoLineOrSectorUses
     AddTaggedLine(r, 23, 1);
     AddTaggedLine(r, 23, 2);
     AddTaggedLine(r, 23, 260);
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
+    SectorScriptPlan plan = Plan(r, Doom);
     EXPECT_EQ(r.sectors[0].Tag, 5);
     EXPECT_EQ(r.sectors[2].Tag, 5);
     EXPECT_EQ(r.sectors[3].Tag, 6);
@@ -174,7 +185,7 @@ TEST(SectorScripts, OwnTagsAreKeptWhereEveryoneWithTheTagHasTheEffect)
     AddTaggedLine(r, 23, 7);
     AddTaggedLine(r, 23, 8);
     AddTaggedLine(r, 23, 300);
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
+    SectorScriptPlan plan = Plan(r, Doom);
     EXPECT_EQ(r.sectors[0].Tag, 7);
     EXPECT_EQ(r.sectors[2].Tag, 7);
     EXPECT_EQ(r.sectors[3].Tag, 8);
@@ -200,7 +211,7 @@ TEST(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)
     // rather than the door.
     Row r = MakeRow({S(0, 0, 100), S(1, 1, 200), S(0, 1, 200)});
     r.lines[0].Special = 1; // manual door, no tag, sector 1 behind it
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
+    SectorScriptPlan plan = Plan(r, Doom);
     ASSERT_EQ(plan.Unscripted.size(), 1u);
     EXPECT_EQ(plan.Unscripted[0].Reason, "tag 1 shared");
     EXPECT_EQ(r.sectors[1].Tag, 1);
@@ -209,7 +220,7 @@ TEST(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)
 TEST(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
 {
     Row r = MakeRow({S(14), S(10), S(10), S(13, 0, 200), S(0, 0, 100)});
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Heretic);
+    SectorScriptPlan plan = Plan(r, Heretic);
     EXPECT_EQ(plan.TimedDoors, 3);
     EXPECT_EQ(plan.Lights, 1);
     std::vector<int32_t> numbers;
@@ -222,7 +233,7 @@ TEST(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
     EXPECT_EQ(scripts[1], (std::vector<Call>{{-1, {1015}}, {10, {2, 16}}, {-1, {9450}}, {12, {1, 16, 150}}}));
 
     Row only = MakeRow({S(14)});
-    plan = PlanSectorScripts(only.sectors, only.lines, only.sides, Doom);
+    plan = Plan(only, Doom);
     EXPECT_EQ(Calls(plan), (std::vector<std::vector<Call>>{{{-1, {10465}}, {12, {1, 16, 150}}}}));
 }
 
@@ -233,7 +244,7 @@ TEST(SectorScripts, NewTagsAvoidAndTakeTheTagsOfTheLevelsOwnPlan)
     Row r = MakeRow({S(2, 0, 200), S(0, 0, 100)});
     std::array<bool, 256> levelTags{};
     levelTags[1] = levelTags[2] = true;
-    PlanSectorScripts(r.sectors, r.lines, r.sides, Doom, &levelTags);
+    Plan(r, Doom, &levelTags);
     EXPECT_EQ(r.sectors[0].Tag, 3);
     EXPECT_TRUE(levelTags[3]);
     EXPECT_FALSE(levelTags[4]);
@@ -245,7 +256,7 @@ TEST(SectorScripts, EffectsBeyondTheLastFreeTagAreListed)
     Row r = MakeRow({S(2, 0, 200), S(3, 0, 200), S(3, 0, 200), S(0, 0, 100)});
     for (int16_t t = 1; t <= 254; t++)
         AddTaggedLine(r, 23, t);
-    SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
+    SectorScriptPlan plan = Plan(r, Doom);
     EXPECT_EQ(r.sectors[0].Tag, 255);
     EXPECT_EQ(plan.Lights, 1);
     ASSERT_EQ(plan.Unscripted.size(), 2u);
@@ -268,7 +279,7 @@ TEST(SectorScripts, DarkestNeighbourOnlyAcrossTwoSidedLinesThatExist)
             r.lines[0].BackSidedef = 99;
         if (variant == 2)
             r.sides[1].Sector = -1;
-        SectorScriptPlan plan = PlanSectorScripts(r.sectors, r.lines, r.sides, Doom);
+        SectorScriptPlan plan = Plan(r, Doom);
         EXPECT_EQ(Calls(plan)[0], (std::vector<Call>{{116, {1, 200, 0, 4, 14}}})) << variant;
     }
 }

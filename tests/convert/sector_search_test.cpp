@@ -1,7 +1,7 @@
 #include "convert/convert_fixture.h"
-#include "convert/level_lumps.h"
+#include "convert/levels.h"
+#include "convert/lump_kinds.h"
 #include "convert/sector_search.h"
-#include "driver/dispatch.h"
 #include "platform/files.h"
 #include "util/byte_order.h"
 
@@ -11,6 +11,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The search over a level made of these lumps.
+SectorSearchLevel SearchOf(const Bytes& linedefs, const Bytes& vertexes, const Bytes& sidedefs)
+{
+    LevelLumpBytes lumps;
+    lumps.Linedefs = linedefs;
+    lumps.Vertexes = vertexes;
+    lumps.Sidedefs = sidedefs;
+    return BuildSectorSearch(DecodeLevel(lumps, false));
+}
 
 struct Line {
     int16_t x1, y1, x2, y2;
@@ -41,7 +51,7 @@ SectorSearchLevel Lines(const std::vector<Line>& lines)
         d.BackSidedef = side(l.back);
         linedefs.push_back(d);
     }
-    return DecodeSectorSearchLevel(LinedefsLump(linedefs), VertexesLump(vertexes), SidedefsLump(sides));
+    return SearchOf(LinedefsLump(linedefs), VertexesLump(vertexes), SidedefsLump(sides));
 }
 
 TEST(SectorSearch, RayCases)
@@ -193,7 +203,7 @@ TEST(SectorSearch, DamagedIndicesNeverReadOutsideTheirLumps)
     auto search = [&](const std::vector<DoomLinedef>& lines) {
         Bytes linedefs = LinedefsLump(lines);
         linedefs.insert(linedefs.end(), 13, 0xFF); // not a whole record
-        return FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, sidedefs), 50, 100);
+        return FindSectorIn(SearchOf(linedefs, vertexes, sidedefs), 50, 100);
     };
     // A nearer line whose vertex cannot be read is no candidate.
     EXPECT_EQ(search({{0, 4, 0, 0, 0, 0, 1}, {2, 3, 0, 0, 0, 0, 1}}), 5);
@@ -208,9 +218,9 @@ TEST(SectorSearch, DamagedIndicesNeverReadOutsideTheirLumps)
     Bytes shortVertexes(vertexes.begin(), vertexes.begin() + 7);
     Bytes shortSides(sidedefs.begin(), sidedefs.begin() + 59);
     Bytes linedefs = LinedefsLump({{0, 1, 0, 0, 0, 0, 1}});
-    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, shortVertexes, sidedefs), 50, 100), -1);
-    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, shortSides), 50, 100), -1);
-    EXPECT_EQ(FindSectorIn(DecodeSectorSearchLevel(linedefs, vertexes, sidedefs), 50, 100), 5);
+    EXPECT_EQ(FindSectorIn(SearchOf(linedefs, shortVertexes, sidedefs), 50, 100), -1);
+    EXPECT_EQ(FindSectorIn(SearchOf(linedefs, vertexes, shortSides), 50, 100), -1);
+    EXPECT_EQ(FindSectorIn(SearchOf(linedefs, vertexes, sidedefs), 50, 100), 5);
 }
 
 // Opens a WAD as the working copy of a run, the way the converters see it.
@@ -221,14 +231,12 @@ public:
         files_ = MakeDiskFileSystem();
         SetCurrentHost(Host{files_.get(), &terminal_, &clock_});
         ResetWadState();
-        ForgetHeldLumps();
         WriteFileBytes(WorkingCopyName, wad);
         OpenInputWad();
     }
     ~WorkingCopy()
     {
         CloseInputWad();
-        ForgetHeldLumps();
         ResetWadState();
     }
 
@@ -238,7 +246,28 @@ private:
     FixedClock clock_;
 };
 
-TEST(SectorSearch, FindsTheLevelsLumpsInTheWorkingCopyAndKeepsItsPosition)
+// The entries of the level that holds entry `from`: from its marker (or the
+// first entry) to the next marker.
+std::vector<int32_t> LevelEntries(int32_t from)
+{
+    int32_t first = from;
+    while (first > 1 && ClassifyLump(InputEntry(first).Name) != LumpKind::LevelMarker)
+        first--;
+    std::vector<int32_t> entries;
+    for (int32_t i = first + 1; i <= InputLumpCount(); i++) {
+        if (ClassifyLump(InputEntry(i).Name) == LumpKind::LevelMarker)
+            break;
+        entries.push_back(i);
+    }
+    return entries;
+}
+
+int16_t FindSectorAt(int32_t entry, int16_t x, int16_t y)
+{
+    return FindSectorIn(BuildSectorSearch(LoadLevel(LevelEntries(entry))), x, y);
+}
+
+TEST(SectorSearch, FindsTheLevelsLumpsInTheWorkingCopy)
 {
     TempDir dir;
     Room room = SquareRoom(6);
@@ -252,37 +281,35 @@ TEST(SectorSearch, FindsTheLevelsLumpsInTheWorkingCopyAndKeepsItsPosition)
     wad.Level("E1M4", {}, room.linedefs, room.sidedefs, room.vertexes);
     WorkingCopy copy(wad.Build());
 
-    SeekChecked(Wad.InputFile, 5);
     EXPECT_EQ(FindSectorAt(2, 128, 128), 6);
     EXPECT_EQ(FindSectorAt(2, 300, 128), -1);
     EXPECT_EQ(FindSectorAt(13, 128, 128), 2);
     EXPECT_EQ(FindSectorAt(18, 128, 128), -1);
-    EXPECT_EQ(TellChecked(Wad.InputFile), 5);
+}
+
+// The n-th record of a lump's bytes, false when the lump has no such record.
+template <typename T>
+bool RecordOf(const Bytes& lump, int32_t k, int size, void (*read)(const uint8_t*, T&), T& record)
+{
+    if (k < 0 || static_cast<size_t>(k) >= lump.size() / static_cast<size_t>(size))
+        return false;
+    read(&lump[static_cast<size_t>(k) * static_cast<size_t>(size)], record);
+    return true;
 }
 
 // The search as the record-by-record reading does it: three record reads
 // per linedef, nothing kept.
-int16_t FindSectorByRecords(int32_t things, int16_t px, int16_t py)
+int16_t FindSectorByRecords(const Bytes& linedefs, const Bytes& vertexes, const Bytes& sidedefs, int16_t px,
+                            int16_t py)
 {
-    int32_t linedefs = LevelLump(things, 1, "LINEDEFS");
-    int32_t sidedefs = LevelLump(things, 2, "SIDEDEFS");
-    int32_t vertexes = LevelLump(things, 3, "VERTEXES");
     auto read = [&](int32_t k, DoomLinedef& d, MapVertex& a, MapVertex& b) {
-        uint8_t buffer[DoomLinedefSize];
-        if (!ReadMapRecord(linedefs, k, DoomLinedefSize, buffer))
-            return false;
-        ReadDoomLinedef(buffer, d);
-        if (!ReadMapRecord(vertexes, d.StartVertex, MapVertexSize, buffer))
-            return false;
-        ReadMapVertex(buffer, a);
-        if (!ReadMapRecord(vertexes, d.EndVertex, MapVertexSize, buffer))
-            return false;
-        ReadMapVertex(buffer, b);
-        return true;
+        return RecordOf(linedefs, k, DoomLinedefSize, ReadDoomLinedef, d) &&
+               RecordOf(vertexes, d.StartVertex, MapVertexSize, ReadMapVertex, a) &&
+               RecordOf(vertexes, d.EndVertex, MapVertexSize, ReadMapVertex, b);
     };
     int16_t best = 32767;
     int32_t chosen = -1;
-    for (int32_t k = 0; k < RecordCount(linedefs, DoomLinedefSize); k++) {
+    for (int32_t k = 0; k < static_cast<int32_t>(linedefs.size() / DoomLinedefSize); k++) {
         DoomLinedef d;
         MapVertex a, b;
         if (!read(k, d, a, b) || (a.Y > py) == (b.Y > py))
@@ -299,11 +326,9 @@ int16_t FindSectorByRecords(int32_t things, int16_t px, int16_t py)
     MapVertex a, b;
     read(chosen, d, a, b);
     int16_t side = a.Y > b.Y ? d.FrontSidedef : d.BackSidedef;
-    uint8_t buffer[MapSidedefSize];
-    if (side < 0 || !ReadMapRecord(sidedefs, side, MapSidedefSize, buffer))
-        return -1;
     MapSidedef s;
-    ReadMapSidedef(buffer, s);
+    if (!RecordOf(sidedefs, side, MapSidedefSize, ReadMapSidedef, s))
+        return -1;
     return s.Sector;
 }
 
@@ -320,10 +345,16 @@ TEST(SectorSearch, EqualsTheRecordByRecordSearchOnFreedoom)
         if (ClassifyLump(InputEntry(i).Name) != LumpKind::ThingsLump)
             continue;
         levels++;
-        SectorSearchLevel level = LoadSectorSearchLevel(i);
+        SectorSearchLevel level = BuildSectorSearch(LoadLevel(LevelEntries(i)));
         IndexSectorSearchLevel(level);
-        std::vector<uint8_t> vertexes = ReadInputLump(LevelLump(i, 3, "VERTEXES"));
+        // A level in the standard order: THINGS, LINEDEFS, SIDEDEFS, VERTEXES.
+        ASSERT_EQ(LumpNameToStr(InputEntry(i + 1).Name), "LINEDEFS");
+        ASSERT_EQ(LumpNameToStr(InputEntry(i + 2).Name), "SIDEDEFS");
+        ASSERT_EQ(LumpNameToStr(InputEntry(i + 3).Name), "VERTEXES");
         std::vector<uint8_t> things = ReadInputLump(i);
+        std::vector<uint8_t> linedefs = ReadInputLump(i + 1);
+        std::vector<uint8_t> sidedefs = ReadInputLump(i + 2);
+        std::vector<uint8_t> vertexes = ReadInputLump(i + 3);
         // Points at things, and points level with vertices just west of
         // them, where rays pass through vertices.
         // Twenty of each per level keep the record-by-record side quick.
@@ -335,12 +366,11 @@ TEST(SectorSearch, EqualsTheRecordByRecordSearchOnFreedoom)
         for (size_t k = 0; k + MapVertexSize <= vertexes.size(); k += vertexStep)
             points.emplace_back(GetS16(&vertexes[k]) - 1, GetS16(&vertexes[k + 2]));
         for (auto [x, y] : points) {
-            int16_t expected = FindSectorByRecords(i, x, y);
+            int16_t expected = FindSectorByRecords(linedefs, vertexes, sidedefs, x, y);
             ASSERT_EQ(FindSectorIn(level, x, y), expected) << LumpNameToStr(InputEntry(i - 1).Name) << " " << x
                                                            << "," << y;
             found += expected >= 0;
         }
-        ForgetHeldLumps();
     }
     EXPECT_EQ(levels, 32);
     EXPECT_GT(found, 600);

@@ -1,3 +1,4 @@
+#include "convert/problems.h"
 #include "console/status_screen.h"
 #include "convert/convert_fixture.h"
 
@@ -86,7 +87,7 @@ TEST(Sectors, SpecialsAreClearedAndSomeMarkTheFloor)
         EXPECT_EQ(out[k].FloorHeight, 0);
         EXPECT_EQ(out[k].CeilingHeight, 128);
     }
-    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(Problems.TotalCount, 0);
 }
 
 // The script can name the two fixed floors, or keep the mapped flats with
@@ -146,7 +147,7 @@ TEST(Sectors, LowCeilingsAreRaisedOnRequest)
     for (size_t k = 0; k < out.size(); k++)
         EXPECT_EQ(out[k].CeilingHeight, cases[k].ceiling);
     EXPECT_EQ(plain.text.find("Adjusting"), std::string::npos);
-    EXPECT_EQ(Status.TotalProblems, 0);
+    EXPECT_EQ(Problems.TotalCount, 0);
 
     RunResult adjusted = Convert(WadBuilder().Level("E1M1", {}, {}, {}, {}, lump), {"-a"});
     ASSERT_EQ(adjusted.code, 0) << adjusted.errors;
@@ -160,7 +161,7 @@ TEST(Sectors, LowCeilingsAreRaisedOnRequest)
         std::string line = "** Adjusting Ceiling on sector #" + std::to_string(k + 1) + "\r\n";
         EXPECT_EQ(adjusted.text.find(line) != std::string::npos, cases[k].raised != cases[k].ceiling);
     }
-    EXPECT_EQ(Status.TotalProblems, 4);
+    EXPECT_EQ(Problems.TotalCount, 4);
     EXPECT_NE(ReportText().find("Total # of problems: 4\r\n"), std::string::npos);
 }
 

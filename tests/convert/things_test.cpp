@@ -1,5 +1,6 @@
 #include "convert/convert_fixture.h"
-#include "convert/level_state.h"
+#include "convert/level_harness.h"
+#include "convert/levels.h"
 #include "convert/things.h"
 #include "script/conversion_script.h"
 
@@ -74,7 +75,11 @@ TEST(Things, ScriptDecidesWhatIsATeleportDestinationOrRaised)
         EXPECT_EQ(out[k].Tid, tids[k]);
         EXPECT_EQ(out[k].Z, heights[k]);
     }
-    EXPECT_EQ(Level.TeleportDestinations.size(), 1u);
+    LevelHarness h(ReadFileBytes("SRC.WAD"));
+    LoadConversionScriptText("[TEXTURES]\n[FLATS]\n[THINGS]\n9001=14\n14=3\n9002=54\n54=1\n");
+    int16_t nextTid = 0;
+    ConvertThings(h.Source, h.Level, nextTid);
+    EXPECT_EQ(h.Level.TeleportDestinations.size(), 1u);
 }
 
 TEST(Things, EmptyLumpGivesEmptyLumpAndNoDestinations)
@@ -85,8 +90,7 @@ TEST(Things, EmptyLumpGivesEmptyLumpAndNoDestinations)
     ASSERT_EQ(r.code, 0) << r.errors;
     ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
     EXPECT_EQ(w.Data("THINGS", 12).size(), 0u);
-    EXPECT_TRUE(Level.TeleportDestinations.empty());
-    EXPECT_EQ(Level.NextTid, 1);
+    EXPECT_EQ(Levels.NextTid, 1);
 }
 
 // Destinations at (x, y) inside the square room of sector `sector`.
@@ -122,15 +126,22 @@ TEST(Things, TeleportDestinationsGetTidsAcrossLevelsAndTheirSectors)
     EXPECT_EQ(second[1].Tid, 4);
     EXPECT_EQ(second[2].Tid, 5);
 
-    // The table holds the last level's destinations; the one west of the
-    // room (its ray meets the west wall's back, which has no side) has none.
-    ASSERT_EQ(Level.TeleportDestinations.size(), 2u);
-    EXPECT_EQ(Level.TeleportDestinations[0].X, 1);
-    EXPECT_EQ(Level.TeleportDestinations[0].Y, 1);
-    EXPECT_EQ(Level.TeleportDestinations[0].Tid, 4);
-    EXPECT_EQ(Level.TeleportDestinations[0].Sector, 1);
-    EXPECT_EQ(Level.TeleportDestinations[1].Tid, 5);
-    EXPECT_EQ(Level.TeleportDestinations[1].Sector, -1);
+    // The destinations of the second level and their sectors; the one west
+    // of the room (its ray meets the west wall's back, which has no side)
+    // has none.
+    WadBuilder level;
+    level.Level("E1M2", Destinations({{1, 1}, {-5, 100}}), b.linedefs, b.sidedefs, b.vertexes);
+    LevelHarness h(level.Build());
+    LoadConversionScriptText("[TEXTURES]\n[FLATS]\n[THINGS]\n14=14\n1=1\n");
+    int16_t nextTid = 3;
+    ConvertThings(h.Source, h.Level, nextTid);
+    ASSERT_EQ(h.Level.TeleportDestinations.size(), 2u);
+    EXPECT_EQ(h.Level.TeleportDestinations[0].X, 1);
+    EXPECT_EQ(h.Level.TeleportDestinations[0].Y, 1);
+    EXPECT_EQ(h.Level.TeleportDestinations[0].Tid, 4);
+    EXPECT_EQ(h.Level.TeleportDestinations[0].Sector, 1);
+    EXPECT_EQ(h.Level.TeleportDestinations[1].Tid, 5);
+    EXPECT_EQ(h.Level.TeleportDestinations[1].Sector, -1);
 }
 
 TEST(Things, TidsRunOnAcrossSplitFiles)

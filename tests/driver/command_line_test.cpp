@@ -1,5 +1,5 @@
 #include "driver/command_line.h"
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 #include "run/run_exit.h"
 #include "run/settings.h"
 #include "robust/fixture_level.h"

@@ -1,4 +1,4 @@
-#include "driver/dispatch.h"
+#include "convert/lump_kinds.h"
 #include "support/run_fixture.h"
 
 #include <filesystem>

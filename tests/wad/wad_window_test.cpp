@@ -1,8 +1,7 @@
 // Reads through the window over the working copy and gathered output
-// writes: lumps of every size around the window's come out unchanged,
+// writes: lumps of every size around the window's come out unchanged, and
 // long runs of them copied by the system or, where the host cannot, through
-// the window; record writes into the working copy (and into a level's lumps
-// held in the window) are seen by later reads and reach the file.
+// the window.
 #include "driver/quillmap.h"
 #include "platform/files.h"
 #include "platform/files_faulty.h"
@@ -38,40 +37,6 @@ TEST(WadWindow, LumpsAroundTheWindowSizeAreCopiedUnchanged)
     ASSERT_EQ(w.entries.size(), lumps.size());
     for (size_t k = 0; k < lumps.size(); k++)
         EXPECT_EQ(w.Data(k), lumps[k]) << sizes[k];
-}
-
-TEST(WadWindow, WritesIntoTheWorkingCopyAreSeenByLaterReads)
-{
-    TempDir dir;
-    auto files = MakeDiskFileSystem();
-    CaptureTerminal terminal;
-    FixedClock clock;
-    SetCurrentHost(Host{files.get(), &terminal, &clock});
-    ResetWadState();
-    // A from 12 to 52; B ends 2 bytes before the end of the window that
-    // reading A fills; C runs on past it.
-    Bytes a(40, 2), b(Window - 42, 3), c(100, 4);
-    WriteFileBytes(WorkingCopyName, WadBuilder().Lump("A", a).Lump("B", b).Lump("C", c).Build());
-    OpenInputWad();
-    ASSERT_EQ(InputEntry(3).FilePos, static_cast<int32_t>(12 + Window - 2));
-
-    EXPECT_EQ(ReadInputLump(1), a);
-    uint8_t nines[8] = {9, 9, 9, 9, 9, 9, 9, 9};
-    WriteInputBytes(1, 12 + 10, nines, 4);
-    WriteInputBytes(2, 12 + Window - 4, nines, 8);
-    std::fill(a.begin() + 10, a.begin() + 14, 9);
-    std::fill(b.end() - 2, b.end(), 9);
-    std::fill(c.begin(), c.begin() + 6, 9);
-    EXPECT_EQ(ReadInputLump(1), a);
-    EXPECT_EQ(ReadInputLump(2), b); // from the window
-    EXPECT_EQ(ReadInputLump(3), c); // refilled from the file
-    EXPECT_EQ(ReadInputLump(2), b);
-    CloseInputWad();
-    ResetWadState();
-
-    Bytes file = ReadFileBytes(WorkingCopyName);
-    EXPECT_EQ(Bytes(file.begin() + 12, file.begin() + 52), a);
-    EXPECT_EQ(Bytes(file.begin() + 12 + Window - 2, file.begin() + 12 + Window + 98), c);
 }
 
 TEST(WadWindow, LongRunsOfLumpsAreCopiedByTheSystemWhereTheHostCan)

@@ -4,9 +4,9 @@
 // lines of the level are two paths (two-sided and one-sided), the problem
 // lines of each kind one more, and every problem spot a circle with the
 // report's line as its tooltip.
-#include "driver/map_page.h"
+#include "report/map_page.h"
 
-#include "convert/level_state.h"
+#include "report/report.h"
 #include "run/settings.h"
 #include "platform/cp437.h"
 #include "util/strings.h"
@@ -26,7 +26,6 @@ struct MapPageState {
     std::string Pending;
     // Sections written so far; numbers the anchors of the next one.
     int32_t Levels = 0;
-    std::vector<ProblemSpot> Spots;
 };
 
 MapPageState Page;
@@ -43,7 +42,7 @@ struct KindLook {
     const char* legend;
 };
 
-// Index: SpotKind. The colours stay apart for the colour-blind as well as
+// Index: ProblemKind. The colours stay apart for the colour-blind as well as
 // they can with six hues.
 constexpr std::array<KindLook, 6> Kinds{{
     {"k-special", "#e6194b", "unresolved line special"},
@@ -116,10 +115,11 @@ std::string Num(double v)
 }
 
 // Sectors are large and common, line specials common: they go first.
-constexpr SpotKind DrawingOrder[] = {SpotKind::RaisedCeiling, SpotKind::SectorEffect, SpotKind::LineSpecial,
-                                     SpotKind::Teleport,      SpotKind::ExitSwitch,   SpotKind::MegaPiece};
+constexpr ProblemKind DrawingOrder[] = {ProblemKind::RaisedCeiling, ProblemKind::SectorEffect,
+                                        ProblemKind::LineSpecial,   ProblemKind::Teleport,
+                                        ProblemKind::ExitSwitch,    ProblemKind::MegaPiece};
 
-int DrawingRank(SpotKind kind)
+int DrawingRank(ProblemKind kind)
 {
     for (size_t r = 0; r < std::size(DrawingOrder); r++)
         if (DrawingOrder[r] == kind)
@@ -127,183 +127,44 @@ int DrawingRank(SpotKind kind)
     return static_cast<int>(std::size(DrawingOrder));
 }
 
-bool LineKind(SpotKind kind)
+bool SectorKind(ProblemKind kind)
 {
-    return kind == SpotKind::LineSpecial || kind == SpotKind::ExitSwitch || kind == SpotKind::Teleport;
+    return kind == ProblemKind::RaisedCeiling || kind == ProblemKind::SectorEffect;
 }
 
-bool SectorKind(SpotKind kind)
+// The line of a problem on the page: the report's, and for the problems the
+// report does not list the screen's without "** ".
+std::string PageLine(const Problem& problem)
 {
-    return kind == SpotKind::RaisedCeiling || kind == SpotKind::SectorEffect;
+    std::string line = ReportLineOf(problem);
+    return line.empty() ? problem.Text : line;
 }
 
 // What an editor shows for the record: every editor numbers from 0.
-std::string RecordText(const ProblemSpot& spot)
+std::string RecordText(const Problem& spot)
 {
     switch (spot.Kind) {
-    case SpotKind::LineSpecial:
-    case SpotKind::ExitSwitch:
-    case SpotKind::Teleport: return "linedef " + IntToStr(spot.Record) + " in a map editor";
-    case SpotKind::RaisedCeiling:
-    case SpotKind::SectorEffect: return "sector " + IntToStr(spot.Record) + " in a map editor";
-    case SpotKind::MegaPiece: return "thing " + IntToStr(spot.Record) + " in a map editor, the last one drawn for the piece";
-    case SpotKind::Elsewhere: break;
+    case ProblemKind::LineSpecial:
+    case ProblemKind::ExitSwitch:
+    case ProblemKind::Teleport: return "linedef " + IntToStr(spot.Record) + " in a map editor";
+    case ProblemKind::RaisedCeiling:
+    case ProblemKind::SectorEffect: return "sector " + IntToStr(spot.Record) + " in a map editor";
+    case ProblemKind::MegaPiece:
+        return "thing " + IntToStr(spot.Record) + " in a map editor, the last one drawn for the piece";
+    case ProblemKind::WholeLevel:
+    case ProblemKind::LumpNotSaved: break;
     }
     return "";
 }
 
-struct PlacedSpot {
-    bool placed = false;
-    double x = 0, y = 0;
-    // Lines drawn in the kind's colour: the problem line, or the lines
-    // around a sector.
-    std::vector<int32_t> lines;
-};
-
-// The lines of each sector, for the sector spots; built on the first one.
-struct SectorLines {
-    bool built = false;
-    std::map<int32_t, std::vector<int32_t>> bySector;
-};
-
-int32_t SideSector(const SectorSearchLevel& level, int16_t side)
-{
-    if (side < 0 || static_cast<size_t>(side) >= level.SidedefSectors.size())
-        return -1;
-    return level.SidedefSectors[static_cast<size_t>(side)];
-}
-
-void BuildSectorLines(const SectorSearchLevel& level, SectorLines& sectors)
-{
-    for (size_t k = 0; k < level.Lines.size(); k++) {
-        const SectorSearchLevel::Line& line = level.Lines[k];
-        if (!line.Valid)
-            continue;
-        int32_t front = SideSector(level, line.FrontSidedef);
-        int32_t back = SideSector(level, line.BackSidedef);
-        if (front >= 0)
-            sectors.bySector[front].push_back(static_cast<int32_t>(k));
-        if (back >= 0 && back != front)
-            sectors.bySector[back].push_back(static_cast<int32_t>(k));
-    }
-    sectors.built = true;
-}
-
-double LineLength(const SectorSearchLevel::Line& line)
-{
-    return std::hypot(double(line.X2) - line.X1, double(line.Y2) - line.Y1);
-}
-
-bool InRange(double v)
-{
-    return v >= -32768 && v <= 32767;
-}
-
-// A point inside the sector, found with the same search that places
-// teleport destinations: the middle of its lines' extent when that lies in
-// it, else a point just inside one of its lines, longest first; failing
-// both, the middle of its longest line.
-bool SectorPoint(const SectorSearchLevel& level, int32_t sector, const std::vector<int32_t>& lines, double& x,
-                 double& y)
-{
-    if (lines.empty())
-        return false;
-    int32_t minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
-    for (int32_t k : lines) {
-        const SectorSearchLevel::Line& l = level.Lines[static_cast<size_t>(k)];
-        minX = std::min<int32_t>({minX, l.X1, l.X2});
-        maxX = std::max<int32_t>({maxX, l.X1, l.X2});
-        minY = std::min<int32_t>({minY, l.Y1, l.Y2});
-        maxY = std::max<int32_t>({maxY, l.Y1, l.Y2});
-    }
-    auto inside = [&](double px, double py) {
-        if (!InRange(px) || !InRange(py))
-            return false;
-        return FindSectorIn(level, static_cast<int16_t>(px), static_cast<int16_t>(py)) == sector;
-    };
-    double cx = std::floor((minX + maxX) / 2.0), cy = std::floor((minY + maxY) / 2.0);
-    if (inside(cx, cy)) {
-        x = cx;
-        y = cy;
-        return true;
-    }
-    std::vector<int32_t> byLength = lines;
-    std::stable_sort(byLength.begin(), byLength.end(), [&](int32_t a, int32_t b) {
-        return LineLength(level.Lines[static_cast<size_t>(a)]) > LineLength(level.Lines[static_cast<size_t>(b)]);
-    });
-    if (byLength.size() > 16)
-        byLength.resize(16);
-    for (int32_t k : byLength) {
-        const SectorSearchLevel::Line& l = level.Lines[static_cast<size_t>(k)];
-        double length = LineLength(l);
-        if (length == 0)
-            continue;
-        // The front side lies to the right of the line's direction.
-        double nx = (double(l.Y2) - l.Y1) / length, ny = -(double(l.X2) - l.X1) / length;
-        if (SideSector(level, l.FrontSidedef) != sector) {
-            nx = -nx;
-            ny = -ny;
-        }
-        double mx = (double(l.X1) + l.X2) / 2, my = (double(l.Y1) + l.Y2) / 2;
-        for (double d : {2.0, 4.0, 8.0, 16.0}) {
-            if (d > length / 2)
-                break;
-            double px = std::round(mx + nx * d), py = std::round(my + ny * d);
-            if (inside(px, py)) {
-                x = px;
-                y = py;
-                return true;
-            }
-        }
-    }
-    const SectorSearchLevel::Line& l = level.Lines[static_cast<size_t>(byLength.front())];
-    x = (double(l.X1) + l.X2) / 2;
-    y = (double(l.Y1) + l.Y2) / 2;
-    return true;
-}
-
-PlacedSpot Place(const ProblemSpot& spot, const LevelPicture& picture, const SectorSearchLevel& searchable,
-                 SectorLines& sectors)
-{
-    PlacedSpot p;
-    const SectorSearchLevel& level = picture.Lines;
-    if (spot.Record < 0)
-        return p;
-    size_t k = static_cast<size_t>(spot.Record);
-    if (LineKind(spot.Kind)) {
-        if (k >= level.Lines.size() || !level.Lines[k].Valid)
-            return p;
-        const SectorSearchLevel::Line& l = level.Lines[k];
-        p.placed = true;
-        p.x = (double(l.X1) + l.X2) / 2;
-        p.y = (double(l.Y1) + l.Y2) / 2;
-        p.lines.push_back(spot.Record);
-    } else if (SectorKind(spot.Kind)) {
-        if (!sectors.built)
-            BuildSectorLines(level, sectors);
-        auto it = sectors.bySector.find(spot.Record);
-        if (it == sectors.bySector.end())
-            return p;
-        p.placed = SectorPoint(searchable, spot.Record, it->second, p.x, p.y);
-        p.lines = it->second;
-    } else if (spot.Kind == SpotKind::MegaPiece) {
-        if (k >= picture.Things.size())
-            return p;
-        p.placed = true;
-        p.x = picture.Things[k].X;
-        p.y = picture.Things[k].Y;
-    }
-    return p;
-}
-
 // Path data of some lines; a line that starts where the one before ended
 // continues the subpath.
-void AppendLines(std::string& d, const SectorSearchLevel& level, const std::vector<int32_t>& lines)
+void AppendLines(std::string& d, const LevelPicture& picture, const std::vector<int32_t>& lines)
 {
     bool open = false;
     int16_t lastX = 0, lastY = 0;
     for (int32_t k : lines) {
-        const SectorSearchLevel::Line& l = level.Lines[static_cast<size_t>(k)];
+        const PictureLine& l = picture.Lines[static_cast<size_t>(k)];
         if (!open || l.X1 != lastX || l.Y1 != lastY) {
             d += 'M';
             d += IntToStr(l.X1);
@@ -354,37 +215,28 @@ std::string XmlText(const std::string& cp437)
 }
 
 std::string MapPageSection(int32_t ordinal, const std::string& markerName, const std::string& mapName,
-                           int32_t problems, const LevelPicture& picture, const std::vector<ProblemSpot>& spots)
+                           int32_t problemCount, const LevelPicture& picture, const std::vector<Problem>& all)
 {
-    const SectorSearchLevel& level = picture.Lines;
     std::string anchor = "L" + IntToStr(ordinal);
-
-    // The search for sector points runs once or twice per sector spot;
-    // on a large level with many of them it goes through the bands.
-    size_t sectorSpots = 0;
-    for (const ProblemSpot& spot : spots)
-        sectorSpots += SectorKind(spot.Kind);
-    SectorSearchLevel indexed;
-    if (sectorSpots >= 8) {
-        indexed = level;
-        IndexSectorSearchLevel(indexed);
-    }
+    // Problems of lumps outside a level have no picture to go to.
+    std::vector<Problem> spots;
+    std::vector<PictureSpot> placed;
+    for (size_t j = 0; j < all.size(); j++)
+        if (all[j].Kind != ProblemKind::LumpNotSaved) {
+            spots.push_back(all[j]);
+            placed.push_back(j < picture.Spots.size() ? picture.Spots[j] : PictureSpot{});
+        }
     // Spots of the rarer kinds are drawn over the common ones.
     std::vector<size_t> byDrawingOrder(spots.size());
     for (size_t j = 0; j < spots.size(); j++)
         byDrawingOrder[j] = j;
     std::stable_sort(byDrawingOrder.begin(), byDrawingOrder.end(),
                      [&](size_t a, size_t b) { return DrawingRank(spots[a].Kind) < DrawingRank(spots[b].Kind); });
-    SectorLines sectors;
-    std::vector<PlacedSpot> placed;
-    placed.reserve(spots.size());
-    for (const ProblemSpot& spot : spots)
-        placed.push_back(Place(spot, picture, sectorSpots >= 8 ? indexed : level, sectors));
 
     std::string s = "<section id=\"" + anchor + "\">\n";
     s += "<h2>" + XmlText("Report for conversion of " + markerName + " in " + Settings.SourceWadName) + "</h2>\n";
     s += "<p class=\"level\">" + XmlText("New level will be: " + mapName) + "</p>\n";
-    s += "<p class=\"level\">" + XmlText("Total # of problems: " + IntToStr(problems)) + "</p>\n";
+    s += "<p class=\"level\">" + XmlText("Total # of problems: " + IntToStr(problemCount)) + "</p>\n";
 
     // The extent of the lines and of the spots.
     double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
@@ -395,17 +247,17 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
         maxY = std::max(maxY, y);
     };
     std::vector<int32_t> oneSided, twoSided;
-    for (size_t k = 0; k < level.Lines.size(); k++) {
-        const SectorSearchLevel::Line& l = level.Lines[k];
+    for (size_t k = 0; k < picture.Lines.size(); k++) {
+        const PictureLine& l = picture.Lines[k];
         if (!l.Valid)
             continue;
         extend(l.X1, l.Y1);
         extend(l.X2, l.Y2);
-        (l.BackSidedef < 0 ? oneSided : twoSided).push_back(static_cast<int32_t>(k));
+        (l.TwoSided ? twoSided : oneSided).push_back(static_cast<int32_t>(k));
     }
-    for (const PlacedSpot& p : placed)
-        if (p.placed)
-            extend(p.x, p.y);
+    for (const PictureSpot& p : placed)
+        if (p.Placed)
+            extend(p.X, p.Y);
 
     if (minX > maxX) {
         s += "<p>No lines to draw.</p>\n";
@@ -426,30 +278,30 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
         s += "<rect class=\"bg\" x=\"" + Num(left) + "\" y=\"" + Num(bottom) + "\" width=\"" + Num(w) + "\" height=\"" +
              Num(h) + "\"/>\n";
         std::string d;
-        AppendLines(d, level, twoSided);
+        AppendLines(d, picture, twoSided);
         s += PathElement("two", d);
         d.clear();
-        AppendLines(d, level, oneSided);
+        AppendLines(d, picture, oneSided);
         s += PathElement("one", d);
-        for (SpotKind kind : DrawingOrder) {
+        for (ProblemKind kind : DrawingOrder) {
             std::vector<int32_t> lines;
             for (size_t j = 0; j < spots.size(); j++)
-                if (spots[j].Kind == kind && placed[j].placed)
-                    lines.insert(lines.end(), placed[j].lines.begin(), placed[j].lines.end());
+                if (spots[j].Kind == kind && placed[j].Placed)
+                    lines.insert(lines.end(), placed[j].Lines.begin(), placed[j].Lines.end());
             d.clear();
-            AppendLines(d, level, lines);
+            AppendLines(d, picture, lines);
             s += PathElement(std::string(SectorKind(kind) ? "hl area " : "hl ") +
                                  Kinds[static_cast<size_t>(kind)].cssClass,
                              d);
         }
         for (size_t n = 0; n < spots.size(); n++) {
             size_t j = byDrawingOrder[n];
-            if (!placed[j].placed)
+            if (!placed[j].Placed)
                 continue;
-            const ProblemSpot& spot = spots[j];
+            const Problem& spot = spots[j];
             s += "<circle id=\"" + anchor + "-s" + IntToStr(static_cast<int32_t>(j + 1)) + "\" class=\"spot " +
-                 Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\" cx=\"" + Num(placed[j].x) + "\" cy=\"" +
-                 Num(placed[j].y) + "\" r=\"" + Num(radius) + "\"><title>" + XmlText(spot.Line) + "\n" +
+                 Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\" cx=\"" + Num(placed[j].X) + "\" cy=\"" +
+                 Num(placed[j].Y) + "\" r=\"" + Num(radius) + "\"><title>" + XmlText(PageLine(spot)) + "\n" +
                  XmlText(RecordText(spot)) + "</title></circle>\n";
         }
         s += "</g>\n</svg>\n";
@@ -457,7 +309,7 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
 
     std::array<int32_t, Kinds.size()> counts{};
     for (size_t j = 0; j < spots.size(); j++)
-        if (spots[j].Kind != SpotKind::Elsewhere)
+        if (spots[j].Kind != ProblemKind::WholeLevel)
             counts[static_cast<size_t>(spots[j].Kind)]++;
     s += "<ul class=\"legend\">\n";
     for (size_t kind = 0; kind < Kinds.size(); kind++)
@@ -469,16 +321,16 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
     if (!spots.empty()) {
         s += "<ol class=\"problems\">\n";
         for (size_t j = 0; j < spots.size(); j++) {
-            const ProblemSpot& spot = spots[j];
+            const Problem& spot = spots[j];
             std::string number = IntToStr(static_cast<int32_t>(j + 1));
             s += "<li id=\"" + anchor + "-p" + number + "\">";
-            if (placed[j].placed) {
+            if (placed[j].Placed) {
                 s += "<a href=\"#" + anchor + "-s" + number + "\"><span class=\"swatch " +
-                     Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\"></span>" + XmlText(spot.Line) + "</a>";
+                     Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\"></span>" + XmlText(PageLine(spot)) + "</a>";
                 s += " <span class=\"record\">" + XmlText(RecordText(spot)) + "</span>";
             } else {
-                s += "<span class=\"swatch none\"></span>" + XmlText(spot.Line);
-                if (spot.Kind != SpotKind::Elsewhere)
+                s += "<span class=\"swatch none\"></span>" + XmlText(PageLine(spot));
+                if (spot.Kind != ProblemKind::WholeLevel)
                     s += " <span class=\"record\">(not on the map)</span>";
             }
             s += "</li>\n";
@@ -501,7 +353,7 @@ void ResetMapPage()
 
 void OpenMapPage()
 {
-    if (!Settings.MapPage || Settings.ReportFileName.empty())
+    if (!MapPageAsked())
         return;
     Page.File = CreatePending(Settings.MapPagePath);
     std::string title = "QuillMap problem spots: " + Settings.SourceWadName;
@@ -522,23 +374,13 @@ void OpenMapPage()
          "</p>\n");
 }
 
-void MapPageSpot(SpotKind kind, int32_t record, const std::string& line)
+void MapPageLevel(const LevelRecord& record)
 {
-    // Problems outside a level (a lump met after a level's BLOCKMAP) have
-    // no picture to go to.
-    if (!MapPageWanted() || !Level.LevelOpen)
-        return;
-    Page.Spots.push_back(ProblemSpot{kind, record, line});
-}
-
-void MapPageLevel(const std::string& markerName, const std::string& mapName, int32_t problems,
-                  const LevelPicture& picture)
-{
-    if (!MapPageWanted())
+    if (!MapPageWanted() || !record.IsLevel)
         return;
     Page.Levels++;
-    std::string section = MapPageSection(Page.Levels, markerName, mapName, problems, picture, Page.Spots);
-    Page.Spots.clear();
+    std::string section = MapPageSection(Page.Levels, record.MarkerName, record.MapName, record.ProblemCount,
+                                         record.Picture, record.Problems);
     if (section.size() < PendingSize) {
         Emit(section);
         return;

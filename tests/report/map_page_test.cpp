@@ -3,7 +3,8 @@
 // against the report and the source level (map_page_check.py), and rendered
 // by headless Chromium with every marker colour looked for where its mark
 // should be.
-#include "driver/map_page.h"
+#include "convert/level_picture.h"
+#include "report/map_page.h"
 #include "realtools/real_tools.h"
 #include "support/run_fixture.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const std::string Checker = std::string(QUILLMAP_SOURCE_DIR) + "/tests/driver/map_page_check.py";
+const std::string Checker = std::string(QUILLMAP_SOURCE_DIR) + "/tests/report/map_page_check.py";
 
 size_t Count(const std::string& text, const std::string& part)
 {
@@ -30,40 +31,62 @@ TEST(MapPage, TextIsEscapedAndCodePage437BecomesUtf8)
     EXPECT_EQ(XmlText(std::string("x\0y", 3)), "x y");
 }
 
+// A level of the lines given (x1, y1, x2, y2, front, back sidedef), with
+// sidedefs of the sectors given.
+struct PictureLineDef {
+    int16_t x1, y1, x2, y2, front, back;
+};
+LevelModel ModelOf(const std::vector<PictureLineDef>& lines, const std::vector<int16_t>& sideSectors,
+                   size_t sectorCount)
+{
+    std::vector<DoomLinedef> linedefs;
+    std::vector<MapVertex> vertexes;
+    for (const PictureLineDef& l : lines) {
+        DoomLinedef d;
+        d.StartVertex = static_cast<int16_t>(vertexes.size());
+        d.EndVertex = static_cast<int16_t>(vertexes.size() + 1);
+        d.FrontSidedef = l.front;
+        d.BackSidedef = l.back;
+        linedefs.push_back(d);
+        vertexes.push_back({l.x1, l.y1});
+        vertexes.push_back({l.x2, l.y2});
+    }
+    std::vector<MapSidedef> sides;
+    for (int16_t sector : sideSectors)
+        sides.push_back(Side(sector));
+    return MakeLevelModel({}, linedefs, sides, vertexes, std::vector<MapSector>(sectorCount));
+}
+
 TEST(MapPage, SpotsWithoutAPlaceAreListedWithoutAMark)
 {
-    LevelPicture picture;
-    picture.Lines.Lines.resize(1);
-    picture.Lines.Lines[0] = {true, 0, 0, 128, 0, 0, -1};
-    std::vector<ProblemSpot> spots = {
-        {SpotKind::LineSpecial, 0, "Unresolved Line Special #48: LINEDEF #1 (Sector:0)"},
-        {SpotKind::Teleport, 7, "Unresolved Teleport: LINEDEF #8"}, // no such line
-        {SpotKind::MegaPiece, -1, "** Unable to add MEGA PIECE #1"}, // no things at all
-        {SpotKind::Elsewhere, -1, "Level MAP01 has no BLOCKMAP"},
+    LevelModel level = ModelOf({{0, 0, 128, 0, 0, -1}}, {}, 0);
+    std::vector<Problem> spots = {
+        {ProblemKind::LineSpecial, 0, "Unresolved Line Special #48: LINEDEF #1 (Sector:0)"},
+        {ProblemKind::Teleport, 7, "Unresolved Teleport: LINEDEF #8"}, // no such line
+        {ProblemKind::MegaPiece, -1, "Unable to add MEGA PIECE #1"}, // no things at all
+        {ProblemKind::WholeLevel, -1, "Level MAP01 has no BLOCKMAP"},
     };
-    std::string s = MapPageSection(3, "E1M1<&>", "MAP01", 4, picture, spots);
+    std::string s = MapPageSection(3, "E1M1<&>", "MAP01", 4, DrawLevel(level, spots), spots);
     EXPECT_NE(s.find("Report for conversion of E1M1&lt;&amp;&gt; in "), std::string::npos) << s;
     EXPECT_EQ(Count(s, "<circle"), 1u);
     EXPECT_NE(s.find("<circle id=\"L3-s1\" class=\"spot k-special\" cx=\"64\" cy=\"0\""), std::string::npos) << s;
     EXPECT_NE(s.find("<li id=\"L3-p1\"><a href=\"#L3-s1\">"), std::string::npos);
     EXPECT_EQ(Count(s, "(not on the map)"), 2u);
+    EXPECT_NE(s.find("<span class=\"swatch none\"></span>** Unable to add MEGA PIECE #1"), std::string::npos);
     EXPECT_NE(s.find("<span class=\"swatch none\"></span>Level MAP01 has no BLOCKMAP</li>"), std::string::npos);
     // The one line is one-sided; no two-sided path is written.
     EXPECT_EQ(Count(s, "<path class=\"one\" d=\"M0 0L128 0\"/>"), 1u);
     EXPECT_EQ(Count(s, "class=\"two\""), 0u);
 
-    picture.Lines.Lines.clear();
-    s = MapPageSection(1, "MAP02", "MAP02", 0, picture, {});
+    s = MapPageSection(1, "MAP02", "MAP02", 0, DrawLevel(ModelOf({}, {}, 0), {}), {});
     EXPECT_NE(s.find("<p>No lines to draw.</p>"), std::string::npos);
     EXPECT_EQ(s.find("<ol"), std::string::npos);
 }
 
 TEST(MapPage, LinesThatJoinShareOneSubpath)
 {
-    LevelPicture picture;
-    picture.Lines.Lines = {{true, 0, 0, 64, 0, 0, 1}, {true, 64, 0, 64, 64, 2, 3}, {true, 0, 64, 0, 0, 4, -1}};
-    picture.Lines.SidedefSectors = {0, 1, 0, 1, 0};
-    std::string s = MapPageSection(1, "MAP01", "MAP01", 0, picture, {});
+    LevelModel level = ModelOf({{0, 0, 64, 0, 0, 1}, {64, 0, 64, 64, 2, 3}, {0, 64, 0, 0, 4, -1}}, {0, 1, 0, 1, 0}, 2);
+    std::string s = MapPageSection(1, "MAP01", "MAP01", 0, DrawLevel(level, {}), {});
     EXPECT_NE(s.find("<path class=\"two\" d=\"M0 0L64 0L64 64\"/>"), std::string::npos) << s;
 }
 

@@ -1,8 +1,0 @@
-#include "convert/level_state.h"
-
-LevelState Level;
-
-void ResetLevelState()
-{
-    Level = LevelState{};
-}
