@@ -1,7 +1,7 @@
 #include "convert/extended_level.h"
 
 #include "convert/acs_object.h"
-#include "convert/extended_linedef_types.h"
+#include "convert/translation_tables.h"
 #include "convert/hexen_specials.h"
 #include "convert/lump_kinds.h"
 #include "run/settings.h"

@@ -3,7 +3,6 @@
 #include "convert/hexen_specials.h"
 #include "wad/map_records.h"
 
-#include <array>
 
 namespace {
 
@@ -29,7 +28,7 @@ using namespace HexenSpecial;
 // One row per source special (two for the key doors, one per option
 // setting). Columns: source, option, Hexen special, Arg1 source, Arg2, Arg3,
 // Arg4, added flags. Door locks: 2 blue, 3 red, 11 yellow.
-constexpr std::array<LineSpecialRow, 88> Rows{{
+constexpr LineSpecialRow Rows[] = {
     // Manual doors: raise, wait, close.
     {1, Any, DoorRaise, Back, 35, 75, 0, Manual},
     {26, NoKeys, DoorRaise, Back, 35, 75, 0, Manual},
@@ -132,7 +131,7 @@ constexpr std::array<LineSpecialRow, 88> Rows{{
     {97, Any, Teleport, Dest, 0, 0, 0, Rep},
     {52, Any, TeleportNewMap, Next, 0, 0, 0, Once},
     {105, Any, TeleportNewMap, Next, 0, 0, 0, Once},
-}};
+};
 
 } // namespace
 

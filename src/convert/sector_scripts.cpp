@@ -1,6 +1,7 @@
 #include "convert/sector_scripts.h"
 
 #include "convert/hexen_specials.h"
+#include "convert/translation_tables.h"
 
 #include <algorithm>
 #include <array>
@@ -98,25 +99,22 @@ void AddCall(AcsScript& script, const TaggedEffect& t)
 
 bool IsScriptedSectorSpecial(int16_t special, SourceGameKind game)
 {
-    switch (special) {
-    case 1: case 2: case 3: case 4: case 8: case 10: case 12: case 13: case 14: return true;
-    case 17: return game == SourceGameKind::Doom;
-    default: return false;
-    }
+    return FindSectorEffect(special, game) != nullptr;
 }
 
 SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t light, int32_t darkest)
 {
-    if (!IsScriptedSectorSpecial(special, game))
+    const SectorEffectRow* row = FindSectorEffect(special, game);
+    if (row == nullptr)
         return {};
     int32_t l = LightByte(light);
     int32_t d = LightByte(darkest);
-    switch (special) {
-    case 1: // random blink between the darkest neighbour and its own level
+    switch (row->Rule) {
+    case SectorRule::Blink: // between the darkest neighbour and its own level
         return d < l ? LightEffect(LightFlicker, {l, d}) : SectorEffect{};
-    case 2: case 4: case 13: return Strobe(l, d, StrobeFastDark);
-    case 3: case 12: return Strobe(l, d, StrobeSlowDark);
-    case 8: {
+    case SectorRule::FastStrobe: return Strobe(l, d, StrobeFastDark);
+    case SectorRule::SlowStrobe: return Strobe(l, d, StrobeSlowDark);
+    case SectorRule::Glow: {
         // DOOM's glow moves 8 levels a tic from its own level down and
         // turns one step before it would reach either end: it runs between
         // 8 below its own level and the lowest level of its steps that
@@ -135,29 +133,28 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
         e.StartLight = lower;
         return e;
     }
-    case 17: {
-        // Fire flicker: a random level among its own and up to 48 below,
-        // never under 16 above the darkest neighbour.
+    case SectorRule::FireFlicker: {
+        // Never under 16 above the darkest neighbour.
         int32_t upper = std::min(255, std::max(l, d + 16));
         int32_t lower = std::min(l, std::max(l - 48, d + 16));
         return upper > lower ? LightEffect(LightFlicker, {upper, lower}) : SectorEffect{};
     }
-    case 10: {
+    case SectorRule::DoorClose30: {
         SectorEffect e;
         e.Kind = SectorEffectKind::DoorClose30;
         e.Special = DoorClose;
         e.Args = {DoorSpeed};
         return e;
     }
-    case 14: {
+    case SectorRule::DoorOpen5: {
         SectorEffect e;
         e.Kind = SectorEffectKind::DoorOpen5;
         e.Special = DoorRaise;
         e.Args = {DoorSpeed, DoorWait};
         return e;
     }
-    default: return {};
     }
+    return {};
 }
 
 SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSector>& sectors,

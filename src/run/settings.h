@@ -22,7 +22,7 @@ struct RunSettings {
     // definitions, flats, sprites, music...) is left out.
     bool LevelsOnly = false;
     // -x: every line special of the source game translated (see
-    // convert/extended_linedef_types.h).
+    // convert/translation_tables.h).
     bool ExtendedSpecials = false;
     // -p: the map page beside the report (only when a report is named).
     bool MapPage = false;

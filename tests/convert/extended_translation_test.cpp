@@ -2,7 +2,7 @@
 // small levels built here.
 #include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
-#include "convert/extended_linedef_types.h"
+#include "convert/translation_tables.h"
 #include "convert/level_model.h"
 #include "convert/sector_search.h"
 #include "util/byte_order.h"

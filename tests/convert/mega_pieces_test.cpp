@@ -36,14 +36,6 @@ Bytes ThingBytes(const std::vector<HexenThing>& things)
     return b;
 }
 
-std::vector<HexenThing> ParseThings(const Bytes& b)
-{
-    std::vector<HexenThing> things(b.size() / HexenThingSize);
-    for (size_t k = 0; k < things.size(); k++)
-        ReadHexenThing(&b[k * HexenThingSize], things[k]);
-    return things;
-}
-
 bool SameExceptTypeAndFlags(const HexenThing& a, const HexenThing& b)
 {
     return a.Tid == b.Tid && a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.Angle == b.Angle &&

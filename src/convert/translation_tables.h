@@ -1,10 +1,11 @@
-// The extended translation of line specials (option -x): every DOOM and
-// DOOM 2 special 1-141, and every Heretic special, as the closest vanilla
-// Hexen special, with its arguments in Hexen's units (speeds in 1/8 unit
+// The rows that say what each source special becomes. Line specials under
+// -x: every DOOM and DOOM 2 special 1-141, and every Heretic special, as the
+// closest vanilla Hexen special, with its arguments in Hexen's units (speeds in 1/8 unit
 // per tic, delays in tics, heights in units) and the activation and repeat
 // bits of its trigger. Each game has its own table, one row per source
 // special; a Heretic special not in the Heretic table means what the DOOM
-// special of that number means.
+// special of that number means. Sector specials under -b: the light
+// effects and timed doors that scripts keep.
 #pragma once
 
 #include "convert/hexen_specials.h"
@@ -68,3 +69,25 @@ const ExtendedSpecialRow* FindExtendedSpecial(int16_t special, SourceGameKind ga
 
 std::span<const ExtendedSpecialRow> DoomExtendedRows();
 std::span<const ExtendedSpecialRow> HereticExtendedRows();
+
+// What -b makes of a sector special: the effect its script starts.
+enum class SectorRule : uint8_t {
+    Blink,       // random blink between the darkest neighbour and its own level
+    FastStrobe,  // 5 bright, 15 dark tics
+    SlowStrobe,  // 5 bright, 35 dark tics
+    Glow,        // up and down 8 levels a tic
+    FireFlicker, // a random level among its own and up to 48 below
+    DoorClose30, // the door closes 30 seconds into the level
+    DoorOpen5,   // the door opens 5 minutes into the level, then closes
+};
+
+struct SectorEffectRow {
+    int16_t Source;
+    bool Doom, Heretic; // the games whose special this is
+    SectorRule Rule;
+};
+
+// The row for a sector special of the source game, or nullptr when -b
+// keeps nothing of it.
+const SectorEffectRow* FindSectorEffect(int16_t special, SourceGameKind game);
+std::span<const SectorEffectRow> SectorEffectRows();
