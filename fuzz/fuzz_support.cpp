@@ -228,8 +228,15 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
     // A kernel copy that the host refuses is no failure: the run copies by
     // itself.
     bool refusedCopy = KernelCopyUnsupported(-fault.error);
-    if (faulty.ErrorReturned() && !refusedCopy && !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
-        std::string reason = std::string(": ") + std::strerror(fault.error) + "\n";
+    // The source is only read: its close, once the run is over, loses
+    // nothing when it fails.
+    bool sourceClose = faulty.FiredOp() == FileOp::Close && faulty.FiredPath() == "SRC.WAD";
+    if (faulty.ErrorReturned() && !refusedCopy && !sourceClose &&
+        !(damagedExit && faulty.FiredOp() == FileOp::Close)) {
+        // Giving the files their names, the line goes on to say which were
+        // replaced and which were not.
+        bool committing = faulty.FiredOp() == FileOp::Rename || faulty.FiredOp() == FileOp::CheckReplace;
+        std::string reason = std::string(": ") + std::strerror(fault.error) + (committing ? " (" : "\n");
         // A temporary file is named by the file it stands for: the user
         // knows OUT.WAD, not OUT.WAD.quillmap-XXXXXX. A failed rename names
         // both.
@@ -238,7 +245,8 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
         if (temporary != std::string::npos && named.find(" to ") == std::string::npos)
             named.resize(temporary);
         if (code != fault.error || !OneLine(errors) || !StartsWith(errors, "QUILLMAP: cannot ") ||
-            !EndsWith(errors, reason) || errors.find(" " + named + ": ") == std::string::npos)
+            (committing ? errors.find(reason) == std::string::npos || !EndsWith(errors, ")\n") : !EndsWith(errors, reason)) ||
+            errors.find(" " + named + ": ") == std::string::npos)
             Broken(c, "a failed file operation did not end the run with its error number and one line naming it");
     } else if (code == 1) {
         if (!damagedExit)

@@ -123,7 +123,6 @@ static void MainSequence(const std::vector<std::string>& args)
     int32_t levels = CountLevelMarkers(sourceDirectory);
     CheckRunFiles(levels);
     SayWhatTheSourceIs(sourceDirectory, levels);
-    sourceDirectory = {};
 
     ConsoleWrite("Making a working copy of your HERETIC pwad... ");
     try {
@@ -136,6 +135,8 @@ static void MainSequence(const std::vector<std::string>& args)
     ConsoleWriteLine("");
     for (const std::string& notice : OpenInputWad())
         ConsoleWriteLine(notice);
+    CheckWorkingCopy(sourceDirectory);
+    sourceDirectory = {};
     OpenReport();
     if (Settings.MapPage && Settings.ReportFileName.empty())
         ConsoleWriteLine("No map page: -p draws the problem spots of a report file, and none is named.");
@@ -159,7 +160,7 @@ static void MainSequence(const std::vector<std::string>& args)
     // the run says it is complete: whatever happens at the key wait (Ctrl-C,
     // a closed terminal window) finds nothing half done.
     DeleteWorkingCopy();
-    CommitPending();
+    CommitPending(Wad.SourceFile, "source pwad");
     FinishStatusScreen(Problems.TotalCount);
     ConsoleWriteLine("Deleting working copy... done!");
     if (Levels.CopiedGameResources)

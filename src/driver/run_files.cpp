@@ -71,6 +71,10 @@ void CheckRunFiles(int32_t levelCount)
 
     std::vector<RunFile> run;
     run.push_back(Describe(files, "source pwad", Settings.SourcePath, false));
+    // The source is the file the run has open, whatever its name leads to
+    // by now.
+    if (Wad.SourceFile.IsOpen())
+        run.back().file = files.IdentifyOpen(Wad.SourceFile.handle);
     run.push_back(Describe(files, "conversion script", Settings.ScriptPath, false));
     run.push_back(Describe(files, "working copy", WorkingCopyName, true));
     if (!Settings.SplitLevels) {

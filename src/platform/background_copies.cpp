@@ -19,8 +19,8 @@ bool Overlap(int64_t a, int64_t aCount, int64_t b, int64_t bCount)
 
 } // namespace
 
-BackgroundCopies::BackgroundCopies(CopyFunction copy, CloseFunction close)
-    : copy_(std::move(copy)), close_(std::move(close))
+BackgroundCopies::BackgroundCopies(CopyFunction copy, CloseFunction close, int64_t pieceSize)
+    : copy_(std::move(copy)), close_(std::move(close)), pieceSize_(pieceSize)
 {
 }
 
@@ -40,8 +40,8 @@ BackgroundCopies::~BackgroundCopies()
 void BackgroundCopies::Add(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (int64_t done = 0; done < count; done += PieceSize) {
-        int64_t n = std::min(PieceSize, count - done);
+    for (int64_t done = 0; done < count; done += pieceSize_) {
+        int64_t n = std::min(pieceSize_, count - done);
         pieces_.push_back(Piece{from, fromPosition + done, to, toPosition + done, n, State::Waiting});
     }
     targets_.insert(to);

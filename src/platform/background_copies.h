@@ -31,7 +31,11 @@ public:
 
     static constexpr int64_t PieceSize = 512 * 1024;
 
-    BackgroundCopies(CopyFunction copy, CloseFunction close);
+    // `copy` makes a piece (on the worker or on the thread that needs it);
+    // it answers for the whole piece, so a host whose kernel refuses a copy
+    // half way copies the rest of the piece by itself. Tests give smaller
+    // pieces.
+    BackgroundCopies(CopyFunction copy, CloseFunction close, int64_t pieceSize = PieceSize);
     // Makes the piece being made and drops the others: a run that ends
     // while copies are outstanding is failing anyway.
     ~BackgroundCopies();
@@ -75,6 +79,7 @@ private:
 
     CopyFunction copy_;
     CloseFunction close_;
+    int64_t pieceSize_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Piece> pieces_;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint32_t permissions = 0; // the permission bits, 0777 at most
+    // The size and the time of the last change to the file's bytes (or a
+    // count of such changes): two looks at one file that find both the
+    // same saw the same bytes, as far as the host can tell.
+    int64_t size = 0;
+    int64_t changed = 0;
 
     bool SameFileAs(const FileIdentity& other) const
     {
@@ -133,6 +139,12 @@ public:
     // that name: someone looking at `to` sees the old file or the new one,
     // never a mix. Both names lie in one directory. 0 or -errno.
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Whether this process may give a file of its own, in the directory of
+    // `path`, that name: replace what the name holds (a file marked
+    // immutable or read-only, or in a shared directory another user's,
+    // cannot be) or create it. 0, or the -errno that Rename would meet.
+    // Looking never changes anything.
+    virtual int CheckReplace(const std::string& path) = 0;
 
     // Creates a new file, with CreateNew, under a name of its own in
     // `directory` ("" for the current one, otherwise ending in "/") made of
@@ -164,5 +176,18 @@ inline bool KernelCopyUnsupported(int64_t result)
     return result == -EOPNOTSUPP || result == -EXDEV || result == -ENOSYS;
 }
 
-// The real disk, through POSIX calls.
-std::unique_ptr<FileSystem> MakeDiskFileSystem();
+// How the real disk makes its copies in the kernel; tests change it.
+struct DiskOptions {
+    // Called before each call the host makes to copy in the kernel, on
+    // whichever thread makes it, with the number of that call from 1 on; an
+    // answer below 0 is taken as that call's -errno instead of making it.
+    std::function<int(int64_t call)> kernelCopyFilter;
+    // Bytes of a copy between two files made at once, as the answer to
+    // whether the kernel copies between them at all, and the pieces the
+    // rest is cut into for the worker.
+    int64_t firstCopy = 64 * 1024;
+    int64_t pieceSize = 512 * 1024;
+};
+
+// The real disk, through the system's own calls.
+std::unique_ptr<FileSystem> MakeDiskFileSystem(const DiskOptions& options = {});

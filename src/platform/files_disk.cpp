@@ -14,8 +14,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,10 @@ FileIdentity IdentityOf(const struct stat& st)
     id.device = static_cast<uint64_t>(st.st_dev);
     id.inode = static_cast<uint64_t>(st.st_ino);
     id.permissions = static_cast<uint32_t>(st.st_mode & 0777);
+    id.size = static_cast<int64_t>(st.st_size);
+    // The modification time: the status change time would also move when
+    // the file is renamed, linked or unlinked, which leaves its bytes alone.
+    id.changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return id;
 }
 
@@ -72,12 +78,46 @@ int64_t KernelCopy(int from, int64_t fromPosition, int to, int64_t toPosition, i
     }
 }
 
-// A copy of this many bytes is made at once, as the answer to whether the
-// kernel can copy between the two files at all; the rest in the background.
-constexpr int64_t FirstCopy = 64 * 1024;
+// The kernel's ways of saying that it cannot copy between these two files,
+// here or at all: older kernels refuse files on two file systems, some
+// file systems refuse the call altogether, and network and FUSE file
+// systems may accept some ranges and refuse others.
+bool KernelRefused(int64_t result)
+{
+    return result == -EXDEV || result == -EOPNOTSUPP || result == -ENOSYS || result == -EINVAL;
+}
+
+// Copies through a buffer of the host's own: bytes copied (fewer at the end
+// of `from`) or -errno.
+int64_t BufferCopy(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+{
+    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(count, 64 * 1024)));
+    int64_t done = 0;
+    while (done < count) {
+        auto want = static_cast<int64_t>(std::min<int64_t>(count - done, static_cast<int64_t>(buffer.size())));
+        int64_t got = Repeat(want, [&](int64_t k) {
+            return ::pread(from, buffer.data() + k, Left(want, k), static_cast<off_t>(fromPosition + done + k));
+        });
+        if (got < 0)
+            return got;
+        if (got == 0)
+            break;
+        int64_t put = Repeat(got, [&](int64_t k) {
+            return ::pwrite(to, buffer.data() + k, Left(got, k), static_cast<off_t>(toPosition + done + k));
+        });
+        if (put < 0)
+            return put;
+        if (put < got)
+            return -ENOSPC;
+        done += got;
+    }
+    return done;
+}
 
 class DiskFileSystem final : public FileSystem {
 public:
+    explicit DiskFileSystem(const DiskOptions& options) : options_(options) {}
+
     int Open(const std::string& path, OpenMode mode) override
     {
         int flags = O_CLOEXEC;
@@ -167,22 +207,18 @@ public:
         // Made here: the first bytes between two files, with the rest when
         // that is less than a piece (a small PWAD's working copy never
         // starts the worker), and copies too short to be worth handing over.
-        int64_t now = count < FirstCopy ? count : 0;
+        int64_t now = count < options_.firstCopy ? count : 0;
         if (copying_.count({from, to}) == 0)
-            now = count - FirstCopy < BackgroundCopies::PieceSize ? count : FirstCopy;
+            now = count - options_.firstCopy < options_.pieceSize ? count : options_.firstCopy;
         if (now > 0) {
             if (int r = copies_.BeforeRead(from, fromPosition, now); r < 0)
                 return r;
             while (total < now) {
-                int64_t n = KernelCopy(from, fromPosition + total, to, toPosition + total, now - total);
+                int64_t n = Kernel(from, fromPosition + total, to, toPosition + total, now - total);
                 if (n < 0) {
                     if (total > 0)
                         return total; // the caller asks again from here and learns why
-                    // Older kernels refuse files on two file systems, and
-                    // some file systems refuse the call altogether.
-                    if (n == -EXDEV || n == -EOPNOTSUPP || n == -ENOSYS || n == -EINVAL)
-                        return -EOPNOTSUPP;
-                    return n;
+                    return KernelRefused(n) ? -EOPNOTSUPP : n;
                 }
                 if (n == 0)
                     return total;
@@ -307,21 +343,90 @@ public:
         return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
 
+    int CheckReplace(const std::string& path) override
+    {
+        std::string directory = DirectoryPart(path);
+        struct stat dir;
+        if (::stat(directory.c_str(), &dir) < 0)
+            return -errno;
+        // Creating or replacing a name writes the directory.
+        if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) < 0)
+            return -errno;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) < 0)
+            return errno == ENOENT ? 0 : -errno;
+        // In a directory with the sticky bit (/tmp, a shared folder) only
+        // the owner of a file or of the directory replaces it.
+        uid_t me = ::geteuid();
+        if ((dir.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && dir.st_uid != me)
+            return -EPERM;
+        // An immutable or append-only file cannot be replaced, not even by
+        // root.
+        if (S_ISREG(st.st_mode)) {
+            int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd >= 0) {
+                int flags = 0;
+                int r = ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+                ::close(fd);
+                if (r == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)))
+                    return -EPERM;
+            }
+        }
+        return 0;
+    }
+
 private:
+    // The directory of a host path, "." for none.
+    static std::string DirectoryPart(const std::string& path)
+    {
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
     void ForgetPairs(int handle)
     {
         for (auto it = copying_.begin(); it != copying_.end();)
             it = it->first == handle || it->second == handle ? copying_.erase(it) : std::next(it);
     }
 
+    // One call to copy in the kernel, unless the options' filter answers
+    // for it. Made on the worker too.
+    int64_t Kernel(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+    {
+        if (options_.kernelCopyFilter) {
+            int r = options_.kernelCopyFilter(++kernelCalls_);
+            if (r < 0)
+                return r;
+        }
+        return KernelCopy(from, fromPosition, to, toPosition, count);
+    }
+
+    // A piece of a copy handed to the worker: the kernel copy was accepted
+    // between these files before, but the kernel may refuse any later call
+    // (a file system that takes some ranges and not others); the rest of
+    // the piece then goes through a buffer, the bytes already copied kept.
+    int64_t Piece(int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count)
+    {
+        int64_t n = Kernel(from, fromPosition, to, toPosition, count);
+        return KernelRefused(n) ? BufferCopy(from, fromPosition, to, toPosition, count) : n;
+    }
+
+    const DiskOptions options_;
+    std::atomic<int64_t> kernelCalls_{0};
     // Pairs of open files between which the kernel has copied.
     std::set<std::pair<int, int>> copying_;
-    BackgroundCopies copies_{KernelCopy, [](int handle) { ::close(handle); }};
+    BackgroundCopies copies_{
+        [this](int from, int64_t fromPosition, int to, int64_t toPosition, int64_t count) {
+            return Piece(from, fromPosition, to, toPosition, count);
+        },
+        [](int handle) { ::close(handle); }, options_.pieceSize};
 };
 
 } // namespace
 
-std::unique_ptr<FileSystem> MakeDiskFileSystem()
+std::unique_ptr<FileSystem> MakeDiskFileSystem(const DiskOptions& options)
 {
-    return std::make_unique<DiskFileSystem>();
+    return std::make_unique<DiskFileSystem>(options);
 }

@@ -18,9 +18,31 @@ const char* FileOpName(FileOp op)
     case FileOp::Clone: return "clone";
     case FileOp::CopyRange: return "copy range";
     case FileOp::Rename: return "rename";
+    case FileOp::CheckReplace: return "check replace";
     case FileOp::Any: return "any";
     }
     return "?";
+}
+
+void KernelCopyRefusals::Arm(int64_t at, int error)
+{
+    at_ = at;
+    error_ = error;
+    calls_ = 0;
+    fired_ = false;
+}
+
+std::function<int(int64_t)> KernelCopyRefusals::Filter()
+{
+    // The host numbers its calls over its whole life; these are counted
+    // from the last Arm.
+    return [this](int64_t) {
+        int64_t n = ++calls_;
+        if (n != at_.load())
+            return 0;
+        fired_ = true;
+        return -error_.load();
+    };
 }
 
 void FaultyFileSystem::Arm(const Fault& fault)
@@ -226,4 +248,11 @@ int FaultyFileSystem::Rename(const std::string& from, const std::string& to)
     if (Hit(FileOp::Rename, from + " to " + to))
         return Fail();
     return inner_.Rename(from, to);
+}
+
+int FaultyFileSystem::CheckReplace(const std::string& path)
+{
+    if (Hit(FileOp::CheckReplace, path))
+        return Fail();
+    return inner_.CheckReplace(path);
 }

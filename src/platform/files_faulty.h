@@ -7,14 +7,31 @@
 #include "platform/files.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
-enum class FileOp { Open, Create, Read, Write, Seek, Tell, Size, Close, Delete, Lock, Clone, CopyRange, Rename, Any };
-constexpr int FileOpKinds = 13; // every kind but Any
+enum class FileOp {
+    Open,
+    Create,
+    Read,
+    Write,
+    Seek,
+    Tell,
+    Size,
+    Close,
+    Delete,
+    Lock,
+    Clone,
+    CopyRange,
+    Rename,
+    CheckReplace,
+    Any
+};
+constexpr int FileOpKinds = 14; // every kind but Any
 
 const char* FileOpName(FileOp op);
 
@@ -30,6 +47,27 @@ struct Fault {
     // A host without kernel copies: every CloneFile and CopyRange answers
     // -EOPNOTSUPP (not counted, and no fault).
     bool noKernelCopies = false;
+};
+
+// The calls a disk host makes to copy in the kernel, below the FileSystem
+// calls that FaultyFileSystem sees (some of them on the host's copying
+// thread): counted, and one of them refused as a kernel would refuse it.
+// Its Filter goes into the disk host's DiskOptions.
+class KernelCopyRefusals {
+public:
+    // Refuses the at-th call from now on (from 1; 0: none) with -error and
+    // starts counting afresh.
+    void Arm(int64_t at, int error);
+    // Calls since Arm.
+    int64_t Calls() const { return calls_.load(); }
+    bool Fired() const { return fired_.load(); }
+    std::function<int(int64_t)> Filter();
+
+private:
+    std::atomic<int64_t> calls_{0};
+    std::atomic<int64_t> at_{0};
+    std::atomic<int> error_{0};
+    std::atomic<bool> fired_{false};
 };
 
 class FaultyFileSystem final : public FileSystem {
@@ -75,8 +113,9 @@ public:
         return smallestRangeCopy_ >= 0 ? smallestRangeCopy_ : inner_.SmallestRangeCopy();
     }
     void SetSmallestRangeCopy(int64_t bytes) { smallestRangeCopy_ = bytes; }
-    // Looking at a file never fails here; creating one (Create) and renaming
-    // (Rename) can.
+    // Looking at a file never fails here; creating one (Create), renaming
+    // (Rename) and asking whether a name can be replaced (CheckReplace)
+    // can.
     FileIdentity Identify(const std::string& path, bool followLinks) override
     {
         return inner_.Identify(path, followLinks);
@@ -84,6 +123,7 @@ public:
     FileIdentity IdentifyOpen(int handle) override { return inner_.IdentifyOpen(handle); }
     int CreateNew(const std::string& path, uint32_t permissions) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int CheckReplace(const std::string& path) override;
 
     // Called before every counted call with its kind and file, so that a
     // test can let another run act at an exact point of this one.

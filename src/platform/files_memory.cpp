@@ -19,6 +19,17 @@ void MemoryFileSystem::SetFile(const std::string& path, std::vector<uint8_t> byt
     files_[path] = NewNode(std::move(bytes), 0644);
 }
 
+void MemoryFileSystem::RewriteFile(const std::string& path, std::vector<uint8_t> bytes)
+{
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        SetFile(path, std::move(bytes));
+        return;
+    }
+    it->second->bytes = std::move(bytes);
+    it->second->changes++;
+}
+
 const std::vector<uint8_t>* MemoryFileSystem::GetFile(const std::string& path) const
 {
     auto it = files_.find(path);
@@ -125,6 +136,7 @@ int64_t MemoryFileSystem::Write(int handle, const void* buffer, int64_t count)
         data.resize(static_cast<size_t>(end));
     if (count > 0)
         std::memcpy(data.data() + f->position, buffer, static_cast<size_t>(count));
+    f->data->changes++;
     if (logging_)
         writes_.push_back(WriteRecord{f->path, f->openId, f->mode, f->position, count, sizeBefore});
     f->position = end;
@@ -170,6 +182,8 @@ int MemoryFileSystem::Delete(const std::string& path)
     auto it = files_.find(path);
     if (it == files_.end())
         return Exists(path) ? -EISDIR : -ENOENT;
+    if (unreplaceable_.count(path) != 0)
+        return -EPERM;
     files_.erase(it);
     return 0;
 }
@@ -226,6 +240,8 @@ FileIdentity MemoryFileSystem::Identify(const std::string& path, bool)
         id.kind = FileKind::Regular;
         id.inode = it->second->inode;
         id.permissions = it->second->permissions;
+        id.size = static_cast<int64_t>(it->second->bytes.size());
+        id.changed = it->second->changes;
         return id;
     }
     // Directories have no node of their own: the current one ("" or ".")
@@ -253,6 +269,8 @@ FileIdentity MemoryFileSystem::IdentifyOpen(int handle)
     id.kind = FileKind::Regular;
     id.inode = f->data->inode;
     id.permissions = f->data->permissions;
+    id.size = static_cast<int64_t>(f->data->bytes.size());
+    id.changed = f->data->changes;
     return id;
 }
 
@@ -274,12 +292,21 @@ int MemoryFileSystem::Rename(const std::string& from, const std::string& to)
         return -ENOENT;
     if (to.empty() || (files_.count(to) == 0 && Exists(to)))
         return -EISDIR;
+    if (unreplaceable_.count(to) != 0 && files_.count(to) != 0)
+        return -EPERM;
     Data data = it->second;
     files_.erase(it);
     files_[to] = data;
     if (logging_)
         renames_.emplace_back(from, to);
     return 0;
+}
+
+int MemoryFileSystem::CheckReplace(const std::string& path)
+{
+    if (files_.count(path) == 0)
+        return 0;
+    return unreplaceable_.count(path) != 0 ? -EPERM : 0;
 }
 
 int MemoryFileSystem::CloneFile(int from, int to)
@@ -293,6 +320,7 @@ int MemoryFileSystem::CloneFile(int from, int to)
     if (capacity_ > 0 && static_cast<int64_t>(source->data->bytes.size()) > capacity_ - UsedBytes())
         return -ENOSPC;
     target->data->bytes = source->data->bytes;
+    target->data->changes++;
     if (logging_)
         writes_.push_back(WriteRecord{target->path, target->openId, target->mode, 0,
                                       static_cast<int64_t>(target->data->bytes.size()), 0});

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ public:
 
     // Puts a file in place (replacing one of that name).
     void SetFile(const std::string& path, std::vector<uint8_t> bytes);
+    // Gives the file of that name new bytes in place, as a program writing
+    // over it would: handles open on it see them.
+    void RewriteFile(const std::string& path, std::vector<uint8_t> bytes);
+    // Marks the file of that name as one this process cannot replace or
+    // delete (an immutable file): Rename onto it, Delete and CheckReplace
+    // answer -EPERM.
+    void SetUnreplaceable(const std::string& path) { unreplaceable_.insert(path); }
     // The file's bytes, or nullptr when there is none.
     const std::vector<uint8_t>* GetFile(const std::string& path) const;
     std::vector<std::string> Paths() const;
@@ -73,6 +81,7 @@ public:
     FileIdentity IdentifyOpen(int handle) override;
     int CreateNew(const std::string& path, uint32_t permissions) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int CheckReplace(const std::string& path) override;
 
 private:
     // A file as the host keeps it, apart from its names: its bytes, its
@@ -82,6 +91,7 @@ private:
         uint64_t inode = 0;
         uint32_t permissions = 0644;
         int lockHolder = -1;
+        int64_t changes = 0; // writes so far: the identity's change stamp
     };
     using Data = std::shared_ptr<Node>;
     struct OpenFile {
@@ -125,4 +135,5 @@ private:
     std::vector<WriteRecord> writes_;
     std::vector<ReadRecord> reads_;
     std::vector<std::pair<std::string, std::string>> renames_;
+    std::set<std::string> unreplaceable_;
 };

@@ -355,7 +355,7 @@ void OpenMapPage()
 {
     if (!MapPageAsked())
         return;
-    Page.File = CreatePending(Settings.MapPagePath);
+    Page.File = CreatePending(Settings.MapPagePath, CommitOrder::MapPage);
     std::string title = "QuillMap problem spots: " + Settings.SourceWadName;
     Emit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
          "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\" xml:lang=\"en\">\n<head>\n"

@@ -38,7 +38,7 @@ void ResetReport()
 void OpenReport()
 {
     if (!Settings.ReportFileName.empty())
-        Report.File = CreatePending(Settings.ReportPath);
+        Report.File = CreatePending(Settings.ReportPath, CommitOrder::Report);
 }
 
 void CloseReport()

@@ -274,7 +274,7 @@ void LoadConversionScript()
 {
     if (Settings.ScriptPath.empty())
         Settings.ScriptPath = FindConversionScript();
-    CheckedFile file = OpenChecked(Settings.ScriptPath, OpenMode::Read);
+    CheckedFile file = OpenRegularChecked(Settings.ScriptPath, "conversion script");
     ScriptReader reader;
     uint8_t buffer[4096];
     for (;;) {

@@ -3,7 +3,9 @@
 #include "run/run_exit.h"
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -13,6 +15,7 @@ static std::set<int> OpenHandles;
 struct PendingFile {
     std::string temporary;
     std::string final;
+    CommitOrder order;
 };
 // The files created through CreatePending and not renamed yet.
 static std::vector<PendingFile> Pending;
@@ -30,6 +33,22 @@ CheckedFile OpenChecked(const std::string& path, OpenMode mode)
     return AdoptChecked(h, path);
 }
 
+CheckedFile OpenRegularChecked(const std::string& path, const std::string& role)
+{
+    int h = Files().Open(path, OpenMode::Read);
+    // Some hosts cannot open a directory or a socket at all: the name then
+    // tells what it is.
+    FileKind kind = h >= 0 ? Files().IdentifyOpen(h).kind : Files().Identify(path, true).kind;
+    if (kind == FileKind::Directory || kind == FileKind::Other) {
+        if (h >= 0)
+            Files().Close(h);
+        EndRun(1, "QUILLMAP: the " + role + " " + path + " is not a regular file.");
+    }
+    if (h < 0)
+        FailFileOperation("open", path, -h);
+    return AdoptChecked(h, path);
+}
+
 CheckedFile AdoptChecked(int handle, const std::string& path)
 {
     OpenHandles.insert(handle);
@@ -43,7 +62,7 @@ static std::string ParentDirectoryOf(const std::string& path)
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-CheckedFile CreatePending(const std::string& finalPath)
+CheckedFile CreatePending(const std::string& finalPath, CommitOrder order)
 {
     std::string directory = ParentDirectoryOf(finalPath);
     std::string temporary;
@@ -52,19 +71,59 @@ CheckedFile CreatePending(const std::string& finalPath)
     // only puzzle.
     if (h < 0)
         FailFileOperation("create", finalPath, -h);
-    Pending.push_back(PendingFile{temporary, finalPath});
+    Pending.push_back(PendingFile{temporary, finalPath, order});
     return AdoptChecked(h, finalPath);
 }
 
-void CommitPending()
+// What a commit that stops before Pending[done] leaves: the final names
+// already replaced and those that keep their earlier files.
+static std::string CommitOutcome(size_t done)
 {
-    while (!Pending.empty()) {
-        const PendingFile& p = Pending.front();
+    if (done == 0)
+        return "nothing was replaced";
+    std::string replaced, kept;
+    for (size_t k = 0; k < Pending.size(); k++) {
+        std::string& list = k < done ? replaced : kept;
+        list += (list.empty() ? "" : ", ") + Pending[k].final;
+    }
+    return "replaced: " + replaced + "; not replaced: " + kept;
+}
+
+// Ends a commit that stopped before Pending[done]: the files renamed are
+// the user's now, and only the others are left for DiscardPending.
+[[noreturn]] static void EndCommit(int code, const std::string& line, size_t done)
+{
+    std::string full = line + " (" + CommitOutcome(done) + ")";
+    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(done));
+    EndRun(code, full);
+}
+
+// A final name that leads to the file `kept` is open on ends the commit.
+static void CheckNotKept(const PendingFile& p, const CheckedFile& kept, const std::string& keptRole, size_t done)
+{
+    if (kept.IsOpen() && Files().IdentifyOpen(kept.handle).SameFileAs(Files().Identify(p.final, false)))
+        EndCommit(1, "QUILLMAP: " + p.final + " now leads to the " + keptRole + " " + kept.path + ", which is never replaced",
+                  done);
+}
+
+void CommitPending(const CheckedFile& kept, const std::string& keptRole)
+{
+    std::stable_sort(Pending.begin(), Pending.end(),
+                     [](const PendingFile& a, const PendingFile& b) { return a.order < b.order; });
+    for (const PendingFile& p : Pending) {
+        int r = Files().CheckReplace(p.final);
+        if (r < 0)
+            EndCommit(-r, "QUILLMAP: cannot replace " + p.final + ": " + std::strerror(-r), 0);
+        CheckNotKept(p, kept, keptRole, 0);
+    }
+    for (size_t done = 0; done < Pending.size(); done++) {
+        const PendingFile& p = Pending[done];
+        CheckNotKept(p, kept, keptRole, done);
         int r = Files().Rename(p.temporary, p.final);
         if (r < 0)
-            FailFileOperation("rename", p.temporary + " to " + p.final, -r);
-        Pending.erase(Pending.begin());
+            EndCommit(-r, "QUILLMAP: cannot rename " + p.temporary + " to " + p.final + ": " + std::strerror(-r), done);
     }
+    Pending.clear();
 }
 
 void DiscardPending()

@@ -14,6 +14,13 @@ struct CheckedFile {
 };
 
 CheckedFile OpenChecked(const std::string& path, OpenMode mode);
+// Opens a file the run reads (the source, the script, a table) for reading.
+// Anything but a regular file ends the run with one line naming it as
+// `role` ("the conversion script DOOM.CS is not a regular file."), exit code
+// 1: a device such as /dev/zero would be read forever, a FIFO would wait for
+// a writer or read as empty, a directory holds no data. The host opens
+// without waiting, so a FIFO without a writer is refused at once.
+CheckedFile OpenRegularChecked(const std::string& path, const std::string& role);
 // Reads up to count bytes; fewer only at the end of the file.
 int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count);
 // Reads exactly count bytes; the end of the file before that is a failure.
@@ -50,10 +57,22 @@ CheckedFile AdoptChecked(int handle, const std::string& path);
 // earlier file of that name stays as it was, and nobody ever sees a half
 // written file under it.
 //
+// The order in which the pending files get their final names: the output
+// first (in split mode level by level), so that a report or a map page is
+// never newer than the output it describes, then the report, then the map
+// page drawn from it, the cheapest to make again.
+enum class CommitOrder { Output, Report, MapPage };
+
 // Creates the temporary file for `finalPath` and opens it.
-CheckedFile CreatePending(const std::string& finalPath);
-// Gives every pending file its final name, in the order they were created.
-void CommitPending();
+CheckedFile CreatePending(const std::string& finalPath, CommitOrder order);
+// Gives every pending file its final name. Before the first rename every
+// final name is checked to be one this process can replace or create; and
+// no final name may lead to the file `kept` is open on (`keptRole` names it,
+// "source pwad"), whatever renamed or linked it there during the run: that
+// is checked again immediately before each rename. A failure ends the run
+// with one line that says which files were replaced and which were not;
+// the files not yet renamed keep their earlier contents.
+void CommitPending(const CheckedFile& kept, const std::string& keptRole);
 // Deletes, without checking, the pending files not renamed yet; for a run
 // that has ended half way. Their handles must be closed already.
 void DiscardPending();

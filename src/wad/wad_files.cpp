@@ -58,6 +58,8 @@ void AbandonWadFiles()
         files->Delete(WorkingCopyName);
     Wad.WorkingCopyTaken = false;
     CloseQuietly(Wad.InputFile);
+    // Only read from: nothing can be lost by its close.
+    CloseQuietly(Wad.SourceFile);
 }
 
 const DirEntry& InputEntry(int32_t i)
@@ -172,35 +174,28 @@ static std::vector<DirEntry> ReadDirectory(CheckedFile& file, WadHeader& header,
     return directory;
 }
 
-// Opens the source for reading; anything but a regular file (a FIFO, a
-// device, a directory) is refused, since copying it could fill the disk or
-// wait forever.
-static CheckedFile OpenSource()
-{
-    CheckedFile source = OpenChecked(Settings.SourcePath, OpenMode::Read);
-    if (CurrentHost().files->IdentifyOpen(source.handle).kind != FileKind::Regular)
-        EndRun(1, "QUILLMAP: the source pwad " + Settings.SourcePath + " is not a regular file.");
-    return source;
-}
-
 std::vector<DirEntry> ReadSourceDirectory()
 {
-    CheckedFile source = OpenSource();
+    Wad.SourceFile = OpenRegularChecked(Settings.SourcePath, "source pwad");
+    Wad.SourceChecked = CurrentHost().files->IdentifyOpen(Wad.SourceFile.handle);
     WadHeader header;
-    std::vector<DirEntry> directory = ReadDirectory(source, header, nullptr);
-    CloseChecked(source);
-    return directory;
+    return ReadDirectory(Wad.SourceFile, header, nullptr);
+}
+
+[[noreturn]] static void SourceChanged()
+{
+    EndRun(1, "QUILLMAP: the source pwad " + Settings.SourcePath +
+                  " changed while it was copied; nothing was written. Run again once it is saved.");
 }
 
 std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries)
 {
-    CheckedFile source = OpenSource();
     std::vector<std::vector<uint8_t>> lumps(entries.size());
     for (size_t k = 0; k < entries.size(); k++) {
         lumps[k].resize(static_cast<size_t>(std::max(entries[k].Size, 0)));
-        ReadExactAtChecked(source, lumps[k].data(), static_cast<int64_t>(lumps[k].size()), entries[k].FilePos);
+        ReadExactAtChecked(Wad.SourceFile, lumps[k].data(), static_cast<int64_t>(lumps[k].size()),
+                           entries[k].FilePos);
     }
-    CloseChecked(source);
     return lumps;
 }
 
@@ -210,9 +205,7 @@ std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& e
 static void CopyWithHeaderLast(CheckedFile& source, CheckedFile& copy, std::vector<uint8_t>& buffer)
 {
     uint8_t head[WadHeaderSize];
-    int64_t copied = 0;
-    for (int64_t n = 1; copied < WadHeaderSize && n > 0; copied += n)
-        n = ReadChecked(source, head + copied, WadHeaderSize - copied);
+    int64_t copied = ReadAtChecked(source, head, WadHeaderSize, 0);
     if (copied < WadHeaderSize) {
         WriteChecked(copy, head, copied);
         return;
@@ -241,7 +234,7 @@ void MakeWorkingCopy()
 {
     FileSystem& files = *CurrentHost().files;
     // The copy gets the source's permission bits: it holds the same data.
-    uint32_t permissions = files.Identify(Settings.SourcePath, true).permissions;
+    uint32_t permissions = Wad.SourceChecked.permissions;
     if (permissions == 0)
         permissions = 0600;
     TakenCopy taken = TakeWorkingCopy(files, WorkingCopyName, permissions);
@@ -260,15 +253,27 @@ void MakeWorkingCopy()
     Wad.WorkingCopyTaken = true;
 
     std::vector<uint8_t> buffer(65535);
-    CheckedFile source = OpenSource();
     // The system makes the copy where it can: a clone that shares the
     // source's blocks (all or nothing), else a copy in the kernel, else the
     // bytes pass through a buffer here. The new copy is empty and written
     // without being truncated: on ext4 a truncated file is written out to
     // disk when it is closed.
-    if (!CloneChecked(source, Wad.InputFile))
-        CopyWithHeaderLast(source, Wad.InputFile, buffer);
-    CloseChecked(source);
+    if (!CloneChecked(Wad.SourceFile, Wad.InputFile))
+        CopyWithHeaderLast(Wad.SourceFile, Wad.InputFile, buffer);
+    // Written over in place since it was checked (an editor saving over
+    // it): the copy may hold a mix of both versions.
+    FileIdentity now = files.IdentifyOpen(Wad.SourceFile.handle);
+    if (now.size != Wad.SourceChecked.size || now.changed != Wad.SourceChecked.changed)
+        SourceChanged();
+}
+
+void CheckWorkingCopy(const std::vector<DirEntry>& checked)
+{
+    // A change that left the size and the change time as they were (a
+    // clock too coarse to tell): the levels and names the run was checked
+    // for must be the ones it converts.
+    if (Wad.InputDirectory != checked)
+        SourceChanged();
 }
 
 void DeleteWorkingCopy()
@@ -391,7 +396,7 @@ std::vector<uint8_t> ReadInputLump(int32_t i)
 
 void CreateOutputWad(const std::string& suffix)
 {
-    Wad.OutputFile = CreatePending(OutputHostPath(suffix));
+    Wad.OutputFile = CreatePending(OutputHostPath(suffix), CommitOrder::Output);
 
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();

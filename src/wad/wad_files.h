@@ -20,6 +20,8 @@ struct DirEntry {
     int32_t FilePos = 0;
     int32_t Size = 0;
     LumpName Name{};
+
+    bool operator==(const DirEntry&) const = default;
 };
 
 constexpr int WadHeaderSize = 12;
@@ -32,6 +34,13 @@ void ReadDirEntry(const uint8_t* bytes, DirEntry& entry);
 void WriteDirEntry(const DirEntry& entry, uint8_t* bytes);
 
 struct WadState {
+    // The source, opened once before anything is created and held open to
+    // the end: its directory, the working copy and the identity the run's
+    // names are checked against all come from this one open file, whatever
+    // is done to its name meanwhile. SourceChecked is what the handle was
+    // when its directory was read.
+    CheckedFile SourceFile;
+    FileIdentity SourceChecked;
     // The working copy, open and locked from its making to its deletion, so
     // that a second run in the same directory cannot replace it under a
     // live run. WorkingCopyTaken: this run made it and must delete it.
@@ -95,14 +104,20 @@ inline int32_t OutputLumpCount() { return Wad.OutputHeader.LumpCount; }
 inline int32_t OutputOffset() { return Wad.OutputHeader.DirectoryOffset; }
 bool OutputIsOpen();
 
-// The source's directory, read before anything is created: a source that
-// is no regular file, no WAD file or whose directory is damaged ends the run
-// here.
+// Opens the source (SourceFile) and reads its directory, before anything
+// is created: a source that is no regular file, no WAD file or whose
+// directory is damaged ends the run here.
 std::vector<DirEntry> ReadSourceDirectory();
-// The data of entries of that directory, read from the source itself.
+// The data of entries of that directory, read from the open source.
 std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries);
-// Makes the working copy of the source (the caller says so on the console).
+// Makes the working copy from the open source (the caller says so on the
+// console). A source whose size or modification time moved since its
+// directory was read ends the run with one line: the copy may hold a mix
+// of two versions.
 void MakeWorkingCopy();
+// Ends the run with that line when the working copy's directory, read by
+// OpenInputWad, is not the one the run was checked against.
+void CheckWorkingCopy(const std::vector<DirEntry>& checked);
 // Deletes the working copy, then closes it (the message is the caller's).
 void DeleteWorkingCopy();
 // Reads the working copy's header and directory; returns a line for each

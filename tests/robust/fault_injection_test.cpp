@@ -58,6 +58,7 @@ const char* OperationWord(FileOp op)
     case FileOp::Clone: return "write";
     case FileOp::CopyRange: return "write";
     case FileOp::Rename: return "rename";
+    case FileOp::CheckReplace: return "replace";
     case FileOp::Any: break;
     }
     return "?";
@@ -96,6 +97,7 @@ protected:
         for (int k = 0; k < FileOpKinds; k++)
             counts_[static_cast<FileOp>(k)] = faulty_.Count(static_cast<FileOp>(k));
         total_ = faulty_.Count(FileOp::Any);
+        kernelCalls_ = kernel_.Calls();
         cleanFiles_ = FilesHere();
         // Every run of the sweep finds files of an earlier run under the
         // names it creates; a failed run must leave them as they are.
@@ -144,16 +146,32 @@ protected:
         if (left["SRC.WAD"] != source_)
             fail("the source was changed");
 
-        if (faulty_.ErrorReturned()) {
+        // The source is only read: a failed close of it, once the run is
+        // complete, loses nothing, and the run ignores it.
+        bool sourceClose = faulty_.FiredOp() == FileOp::Close && faulty_.FiredPath() == "SRC.WAD";
+        if (faulty_.ErrorReturned() && !sourceClose) {
             if (r.code != fault.error)
                 fail("exit code " + std::to_string(r.code) + ", errors: " + r.errors);
             std::string expected = std::string("QUILLMAP: cannot ") + OperationWord(faulty_.FiredOp()) + " " +
-                                   NameOfUsersFile(faulty_.FiredPath()) + ": " + std::strerror(fault.error) + "\n";
+                                   NameOfUsersFile(faulty_.FiredPath()) + ": " + std::strerror(fault.error);
+            // Giving the files their names: the line says which were
+            // replaced, in the order they are renamed (the outputs first,
+            // then the report).
+            bool committing = faulty_.FiredOp() == FileOp::Rename || faulty_.FiredOp() == FileOp::CheckReplace;
+            std::string replaced, kept;
+            for (const auto& [name, bytes] : earlier_) {
+                std::string& list = left[name] == cleanFiles_[name] ? replaced : kept;
+                list += (list.empty() ? "" : ", ") + name;
+            }
+            if (committing)
+                expected += replaced.empty() ? " (nothing was replaced)"
+                                             : " (replaced: " + replaced + "; not replaced: " + kept + ")";
+            expected += "\n";
             if (r.errors != expected)
                 fail("error output \"" + r.errors + "\", expected \"" + expected + "\"");
-            // The earlier files stay. Only the renames at the very end of a
-            // split run come one after another: files renamed before a
-            // failing one are the complete new ones.
+            // The earlier files stay. Only the renames at the very end come
+            // one after another: files renamed before a failing one are the
+            // complete new ones.
             for (const auto& [name, bytes] : earlier_) {
                 bool renamed = faulty_.FiredOp() == FileOp::Rename && left[name] == cleanFiles_[name];
                 if (left[name] != bytes && !renamed)
@@ -174,9 +192,22 @@ protected:
         return ok;
     }
 
+    // The disk copies in small pieces, so that the copies of this small
+    // PWAD go to its copying thread too, and its kernel calls can be
+    // refused one by one.
+    static DiskOptions SmallPieces(KernelCopyRefusals& refusals)
+    {
+        DiskOptions options;
+        options.kernelCopyFilter = refusals.Filter();
+        options.firstCopy = 256;
+        options.pieceSize = 256;
+        return options;
+    }
+
     TempDir dir_;
     ScreenTerminal terminal_;
-    std::unique_ptr<FileSystem> disk_ = MakeDiskFileSystem();
+    KernelCopyRefusals kernel_;
+    std::unique_ptr<FileSystem> disk_ = MakeDiskFileSystem(SmallPieces(kernel_));
     FaultyFileSystem faulty_{*disk_};
     Bytes source_;
     RunResult clean_;
@@ -184,13 +215,14 @@ protected:
     FileSet earlier_;
     std::map<FileOp, int64_t> counts_;
     int64_t total_ = 0;
+    int64_t kernelCalls_ = 0;
 };
 
 TEST_P(FaultInjection, TheCleanRunMakesEveryKindOfOperation)
 {
     // Reads and writes say where they go: a run seeks nowhere.
     for (FileOp op : {FileOp::Open, FileOp::Create, FileOp::Read, FileOp::Write, FileOp::Close, FileOp::Delete,
-                      FileOp::Lock, FileOp::Clone, FileOp::CopyRange, FileOp::Rename}) {
+                      FileOp::Lock, FileOp::Clone, FileOp::CopyRange, FileOp::Rename, FileOp::CheckReplace}) {
         EXPECT_GT(counts_[op], 0) << FileOpName(op);
     }
     EXPECT_NE(cleanFiles_.count("REPORT.TXT"), 0u);
@@ -225,6 +257,28 @@ TEST_P(FaultInjection, KernelCopiesTheHostCannotMakeAreMadeByTheProgram)
                     EXPECT_TRUE(FilesHere() == cleanFiles_);
                     ResetRunFiles(earlier_);
                 }
+}
+
+TEST_P(FaultInjection, KernelRefusingAnyOfItsCallsLeavesTheRestToTheBuffers)
+{
+    // Below the calls the program makes: the disk host's own calls to the
+    // kernel, the first ones made at once, the rest on the copying thread.
+    // Whichever one the kernel refuses, at first or after others went
+    // through, that copy goes on through a buffer and the run is the clean
+    // one.
+    ASSERT_GE(kernelCalls_, 3) << "too few kernel copies to refuse a middle one";
+    for (int error : {EXDEV, EOPNOTSUPP, ENOSYS, EINVAL})
+        for (int64_t n = 1; n <= kernelCalls_; n++) {
+            SCOPED_TRACE("kernel copy #" + std::to_string(n) + " of " + std::to_string(kernelCalls_) + " refused with " +
+                         std::strerror(error));
+            kernel_.Arm(n, error);
+            RunResult r = Run(Fault{});
+            EXPECT_TRUE(kernel_.Fired());
+            EXPECT_EQ(r.code, 0) << r.errors;
+            EXPECT_TRUE(FilesHere() == cleanFiles_);
+            ResetRunFiles(earlier_);
+        }
+    kernel_.Arm(0, 0);
 }
 
 TEST_P(FaultInjection, WithoutKernelCopiesEveryOperationFailing)

@@ -29,7 +29,11 @@ TEST(RunHandles, EveryRunEndedByAFailedOperationClosesWhatItOpened)
     EXPECT_EQ(memory.OpenHandles(), 0);
     int64_t total = files.Count(FileOp::Any);
     for (int64_t n = 1; n <= total; n++) {
-        EXPECT_EQ(run(Fault{FileOp::Any, n, EIO}), EIO) << files.FiredAt();
+        int code = run(Fault{FileOp::Any, n, EIO});
+        // The source is only read: its close, once the run is complete,
+        // loses nothing when it fails.
+        bool sourceClose = files.FiredOp() == FileOp::Close && files.FiredPath() == "SRC.WAD";
+        EXPECT_EQ(code, sourceClose ? 0 : EIO) << files.FiredAt();
         ASSERT_EQ(memory.OpenHandles(), 0) << "after a failure at " << files.FiredAt();
     }
 }

@@ -11,8 +11,10 @@
 #include "support/run_fixture.h"
 #include "wad/working_copy.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -130,9 +132,20 @@ TEST(WorkingCopyRace, LeftBehindCopyIsReplacedLiveOneIsNot)
     EXPECT_EQ(files.OpenHandles(), 1);
 }
 
+// Every name in the current directory, whatever it leads to.
+std::set<std::string> NamesHere()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 // A name the user did not give is never followed as a link nor reused
-// when it is no regular file; a source that is no regular file is refused
-// instead of copied until the disk is full.
+// when it is no regular file; a source or a script that is no regular file
+// is refused with one line before anything is created, instead of copied
+// until the disk is full, read forever (/dev/zero), read as empty (a FIFO
+// without a writer) or failing later (a directory).
 TEST(WorkingCopyFiles, LinksAndSpecialFilesAreNotUsed)
 {
     struct Case {
@@ -149,6 +162,26 @@ TEST(WorkingCopyFiles, LinksAndSpecialFilesAreNotUsed)
         {"FIFO as source", [] { ASSERT_TRUE(MakeFifo("PIPE.WAD")); }, "PIPE.WAD", "is not a regular file", true},
         {"device as source", [] { std::filesystem::create_symlink("/dev/zero", "ZERO.WAD"); }, "ZERO.WAD",
          "is not a regular file", true},
+        {"directory as source", [] { std::filesystem::create_directory("DIR.WAD"); }, "DIR.WAD",
+         "QUILLMAP: the source pwad DIR.WAD is not a regular file.\n", false},
+        {"device as script",
+         [] {
+             std::filesystem::remove("DOOM.CS");
+             std::filesystem::create_symlink("/dev/zero", "DOOM.CS");
+         },
+         "SRC.WAD", "QUILLMAP: the conversion script DOOM.CS is not a regular file.\n", true},
+        {"FIFO as script",
+         [] {
+             std::filesystem::remove("DOOM.CS");
+             ASSERT_TRUE(MakeFifo("DOOM.CS"));
+         },
+         "SRC.WAD", "QUILLMAP: the conversion script DOOM.CS is not a regular file.\n", true},
+        {"directory as script",
+         [] {
+             std::filesystem::remove("DOOM.CS");
+             std::filesystem::create_directory("DOOM.CS");
+         },
+         "SRC.WAD", "QUILLMAP: the conversion script DOOM.CS is not a regular file.\n", false},
     };
     for (const Case& c : cases) {
         if (c.posixOnly && !HostHasPosixFiles)
@@ -159,10 +192,14 @@ TEST(WorkingCopyFiles, LinksAndSpecialFilesAreNotUsed)
         WriteFileBytes("VICTIM", Bytes{'m', 'i', 'n', 'e'});
         c.setUp();
         FileSet before = FilesHere();
+        std::set<std::string> namesBefore = NamesHere();
         RunResult r = RunProgram({"D", c.source, "out"});
         EXPECT_EQ(r.code, 1) << c.name;
         EXPECT_NE(r.errors.find(c.said), std::string::npos) << c.name << ": " << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << c.name << ": " << r.errors;
         EXPECT_EQ(FilesHere(), before) << c.name;
+        // Nothing created: no working copy, no temporary file, no output.
+        EXPECT_EQ(NamesHere(), namesBefore) << c.name;
         EXPECT_EQ(ReadFileBytes("VICTIM"), (Bytes{'m', 'i', 'n', 'e'}));
     }
 }

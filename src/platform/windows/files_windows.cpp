@@ -199,6 +199,27 @@ public:
                                                                                                          : LastError();
     }
 
+    // MoveFileEx cannot replace a read-only file, nor one that another
+    // process holds open without sharing its deletion; opening the name
+    // for deletion, and closing it again at once, asks exactly that.
+    int CheckReplace(const std::string& path) override
+    {
+        std::wstring wide = WidenUtf8(path);
+        DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND ? 0 : -ErrnoFromWindowsError(error);
+        }
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return -EACCES;
+        HANDLE h = CreateFileW(wide.c_str(), DELETE, Shared, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return LastError();
+        CloseHandle(h);
+        return 0;
+    }
+
 private:
     // Shared as POSIX files are: others may read, write, rename and delete a
     // file while it is open.
@@ -240,6 +261,9 @@ private:
         id.device = info.dwVolumeSerialNumber;
         id.inode = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
         id.permissions = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+        id.size = static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+        id.changed = static_cast<int64_t>(static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                                          info.ftLastWriteTime.dwLowDateTime);
         return id;
     }
 
@@ -329,7 +353,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<FileSystem> MakeDiskFileSystem()
+// Windows copies through the program's buffers: the options of the kernel
+// copies have nothing to change.
+std::unique_ptr<FileSystem> MakeDiskFileSystem(const DiskOptions&)
 {
     return std::make_unique<WindowsFileSystem>();
 }
