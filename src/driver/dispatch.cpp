@@ -5,6 +5,7 @@
 #include "convert/lump_kinds.h"
 #include "report/map_page.h"
 #include "report/report.h"
+#include "run/run_exit.h"
 #include "wad/wad_files.h"
 
 static void HandOn(const LevelRecord& record)
@@ -20,6 +21,9 @@ void DispatchLumps()
     int32_t n = InputLumpCount();
     Status.EntryCount = n;
     for (int32_t i = 1; i <= n; i++) {
+        // Levels are converted in memory, lumps copied in the background:
+        // a signal is looked for at each lump too.
+        EndRunIfInterrupted();
         Status.CurrentEntry = i;
         LumpKind kind = ClassifyLump(InputEntry(i).Name);
         if (kind == LumpKind::LevelMarker) {

@@ -14,5 +14,12 @@ int main(int argc, char** argv)
     auto clock = MakeSystemClock();
     auto environment = MakeProcessEnvironment();
     Host host{files.get(), terminal.get(), clock.get(), environment.get()};
-    return RunQuillMap(args, host);
+    int code = RunQuillMap(args, host);
+    // Ended by a signal, or one came after the run's last checkpoint: the
+    // run has cleaned up, and the process dies of it.
+    if (int signal = InterruptSignal()) {
+        terminal.reset();
+        DieOfSignal(signal);
+    }
+    return code;
 }

@@ -162,6 +162,9 @@ static void MainSequence(const std::vector<std::string>& args)
     DeleteWorkingCopy();
     CommitPending(Wad.SourceFile, "source pwad");
     FinishStatusScreen(Problems.TotalCount);
+    // Every file is complete and named: a signal at the key wait ends the
+    // run here, with nothing left to clean up but the terminal.
+    EndRunIfInterrupted();
     ConsoleWriteLine("Deleting working copy... done!");
     if (Levels.CopiedGameResources)
         ConsoleWriteLine("Copied textures, flats or sprites hide vanilla Hexen's own; -l leaves them out.");

@@ -1,5 +1,7 @@
 #include "platform/background_copies.h"
 
+#include "platform/process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -69,7 +71,7 @@ void BackgroundCopies::MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted
         if (found == nullptr)
             return;
         if (found->state == State::Waiting)
-            Make(lock, *found);
+            MakeOrDrop(lock, *found);
         else
             changed_.wait(lock);
     }
@@ -103,9 +105,21 @@ void BackgroundCopies::Make(std::unique_lock<std::mutex>& lock, Piece& piece)
         done += n;
     }
     lock.lock();
+    Finish(piece, failure);
+}
 
+void BackgroundCopies::MakeOrDrop(std::unique_lock<std::mutex>& lock, Piece& piece)
+{
+    if (InterruptSignal() == 0)
+        Make(lock, piece);
+    else
+        Finish(piece, -EINTR);
+}
+
+void BackgroundCopies::Finish(Piece& piece, int failure)
+{
     if (failure != 0) {
-        failures_.emplace(p.to, failure);
+        failures_.emplace(piece.to, failure);
         if (firstFailure_ == 0)
             firstFailure_ = failure;
     }
@@ -159,6 +173,10 @@ int BackgroundCopies::Settle(int handle)
     int failure = Failure(handle);
     failures_.erase(handle);
     targets_.erase(handle);
+    // Once no file that copies write to is open, a failure has reached
+    // every one of them: later copies start afresh.
+    if (targets_.empty())
+        firstFailure_ = 0;
     return failure;
 }
 
@@ -196,7 +214,7 @@ void BackgroundCopies::Work()
         auto next = std::find_if(pieces_.begin(), pieces_.end(),
                                  [](const Piece& p) { return p.state == State::Waiting; });
         if (next != pieces_.end())
-            Make(lock, *next);
+            MakeOrDrop(lock, *next);
         else
             changed_.wait(lock);
     }

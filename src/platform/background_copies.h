@@ -10,6 +10,11 @@
 // the failure of the file it writes to, and is answered to the next read,
 // write or close of that file; as the bytes it left out may have been
 // copied on to another file, every file copies write to answers it too.
+//
+// Once a signal that ends the run is recorded (platform/process.h), pieces
+// not begun are dropped rather than made, failing the files they write to
+// with EINTR: the run is about to delete those files, and closing them must
+// not wait for a copy of a whole WAD first.
 #pragma once
 
 #include <condition_variable>
@@ -74,6 +79,11 @@ private:
     template <typename Wanted>
     void MakeAll(std::unique_lock<std::mutex>& lock, Wanted wanted, const Piece* before = nullptr);
     void Make(std::unique_lock<std::mutex>& lock, Piece& piece);
+    // Makes the piece, or drops it once a signal has come.
+    void MakeOrDrop(std::unique_lock<std::mutex>& lock, Piece& piece);
+    // Marks the piece done, keeping its failure (0: none), and closes the
+    // files whose last copy it was.
+    void Finish(Piece& piece, int failure);
     int Failure(int handle) const;
     void Work();
 

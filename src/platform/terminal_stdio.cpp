@@ -10,6 +10,7 @@
 // user's tty mode.
 #include "platform/terminal_stdio.h"
 
+#include "platform/process.h"
 #include "platform/screen_painter.h"
 
 #include <cerrno>
@@ -80,8 +81,9 @@ void ReenterTerminal()
     RepaintWanted = 1;
 }
 
-// Ctrl-C and the termination signals: the terminal back, then death by the
-// same signal, so that the shell sees the usual status.
+// SIGQUIT: the terminal back, then death by it (and its core dump). Ctrl-C,
+// SIGTERM and SIGHUP are the process's (platform/process.h): the run ends
+// at its next checkpoint and gives the terminal back as it cleans up.
 void OnFatalSignal(int sig);
 // Ctrl-Z gives the terminal back while stopped.
 void OnStop(int);
@@ -93,8 +95,10 @@ struct HandledSignal {
     void (*handler)(int);
 };
 constexpr HandledSignal HandledSignals[] = {
-    {SIGINT, OnFatalSignal}, {SIGTERM, OnFatalSignal},   {SIGHUP, OnFatalSignal},    {SIGQUIT, OnFatalSignal},
-    {SIGTSTP, OnStop},       {SIGCONT, OnRepaintSignal}, {SIGWINCH, OnRepaintSignal},
+    {SIGQUIT, OnFatalSignal},
+    {SIGTSTP, OnStop},
+    {SIGCONT, OnRepaintSignal},
+    {SIGWINCH, OnRepaintSignal},
 };
 constexpr size_t HandledCount = sizeof HandledSignals / sizeof HandledSignals[0];
 struct sigaction PreviousActions[HandledCount];
@@ -330,14 +334,18 @@ private:
         }
     }
 
-    // One byte of standard input; -1 at the end of input, on an error, or
-    // when nothing came within the timeout (milliseconds, -1 for none).
+    // One byte of standard input; -1 at the end of input, on an error,
+    // when nothing came within the timeout (milliseconds, -1 for none), or
+    // once a signal that ends the run has come.
     int ReadByte(int timeout)
     {
         for (;;) {
             RepaintIfWanted();
-            struct pollfd p {STDIN_FILENO, POLLIN, 0};
-            int r = poll(&p, 1, timeout);
+            struct pollfd p[2] = {{STDIN_FILENO, POLLIN, 0},
+                                  {static_cast<int>(InterruptWaitable()), POLLIN, 0}};
+            int r = poll(p, p[1].fd >= 0 ? 2 : 1, timeout);
+            if (InterruptSignal() != 0)
+                return -1;
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)

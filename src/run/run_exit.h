@@ -14,6 +14,13 @@ struct RunEnded {
 
 [[noreturn]] void EndRun(int code, std::string errorLine = "");
 
+// A checkpoint of the run: once a signal that ends it has been recorded
+// (Ctrl-C, SIGTERM, SIGHUP), the run ends here, without a line, with the
+// status a shell gives a death by that signal (128 + n), and cleans up as
+// every run that ends half way does. The file operations of the run and
+// each lump are checkpoints.
+void EndRunIfInterrupted();
+
 // The failure path of a file operation: one line naming the operation, the
 // file and the system's reason; the exit code is the system's error number.
 [[noreturn]] void FailFileOperation(const char* operation, const std::string& file, int error);

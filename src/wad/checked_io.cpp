@@ -9,6 +9,11 @@
 #include <set>
 #include <vector>
 
+// Every checked operation is a checkpoint (EndRunIfInterrupted): a run
+// ended by a signal stops at the next file operation, before it, and its
+// cleanup deletes what it created. The renames of CommitPending are not:
+// once they have begun, they end.
+
 // The handles opened through OpenChecked and not closed yet.
 static std::set<int> OpenHandles;
 
@@ -27,6 +32,7 @@ static FileSystem& Files()
 
 CheckedFile OpenChecked(const std::string& path, OpenMode mode)
 {
+    EndRunIfInterrupted();
     int h = Files().Open(path, mode);
     if (h < 0)
         FailFileOperation(mode == OpenMode::Create || mode == OpenMode::CreateKeep ? "create" : "open", path, -h);
@@ -35,6 +41,7 @@ CheckedFile OpenChecked(const std::string& path, OpenMode mode)
 
 CheckedFile OpenRegularChecked(const std::string& path, const std::string& role)
 {
+    EndRunIfInterrupted();
     int h = Files().Open(path, OpenMode::Read);
     // Some hosts cannot open a directory or a socket at all: the name then
     // tells what it is.
@@ -64,6 +71,7 @@ static std::string ParentDirectoryOf(const std::string& path)
 
 CheckedFile CreatePending(const std::string& finalPath, CommitOrder order)
 {
+    EndRunIfInterrupted();
     std::string directory = ParentDirectoryOf(finalPath);
     std::string temporary;
     int h = Files().CreateTemporary(directory, finalPath.substr(directory.size()), 0644, temporary);
@@ -108,6 +116,7 @@ static void CheckNotKept(const PendingFile& p, const CheckedFile& kept, const st
 
 void CommitPending(const CheckedFile& kept, const std::string& keptRole)
 {
+    EndRunIfInterrupted();
     std::stable_sort(Pending.begin(), Pending.end(),
                      [](const PendingFile& a, const PendingFile& b) { return a.order < b.order; });
     for (const PendingFile& p : Pending) {
@@ -136,6 +145,7 @@ void DiscardPending()
 
 int64_t ReadChecked(CheckedFile& file, void* buffer, int64_t count)
 {
+    EndRunIfInterrupted();
     int64_t n = Files().Read(file.handle, buffer, count);
     if (n < 0)
         FailFileOperation("read", file.path, static_cast<int>(-n));
@@ -156,6 +166,7 @@ void ReadExactChecked(CheckedFile& file, void* buffer, int64_t count)
 
 void WriteChecked(CheckedFile& file, const void* buffer, int64_t count)
 {
+    EndRunIfInterrupted();
     auto* p = static_cast<const uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -170,6 +181,7 @@ void WriteChecked(CheckedFile& file, const void* buffer, int64_t count)
 
 int64_t ReadAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t position)
 {
+    EndRunIfInterrupted();
     auto* p = static_cast<uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -191,6 +203,7 @@ void ReadExactAtChecked(CheckedFile& file, void* buffer, int64_t count, int64_t 
 
 void WriteAtChecked(CheckedFile& file, const void* buffer, int64_t count, int64_t position)
 {
+    EndRunIfInterrupted();
     auto* p = static_cast<const uint8_t*>(buffer);
     int64_t done = 0;
     while (done < count) {
@@ -205,6 +218,7 @@ void WriteAtChecked(CheckedFile& file, const void* buffer, int64_t count, int64_
 
 void SeekChecked(CheckedFile& file, int64_t position)
 {
+    EndRunIfInterrupted();
     int64_t r = position < 0 ? -EINVAL : Files().Seek(file.handle, position);
     if (r < 0)
         FailFileOperation("seek in", file.path, static_cast<int>(-r));
@@ -220,6 +234,7 @@ int64_t TellChecked(CheckedFile& file)
 
 int64_t SizeChecked(CheckedFile& file)
 {
+    EndRunIfInterrupted();
     int64_t r = Files().Size(file.handle);
     if (r < 0)
         FailFileOperation("read", file.path, static_cast<int>(-r));
@@ -228,6 +243,7 @@ int64_t SizeChecked(CheckedFile& file)
 
 void CloseChecked(CheckedFile& file)
 {
+    EndRunIfInterrupted();
     int h = file.handle;
     file.handle = -1;
     OpenHandles.erase(h);
@@ -238,6 +254,7 @@ void CloseChecked(CheckedFile& file)
 
 bool CloneChecked(CheckedFile& from, CheckedFile& to)
 {
+    EndRunIfInterrupted();
     int r = Files().CloneFile(from.handle, to.handle);
     if (r == 0)
         return true;
@@ -251,6 +268,7 @@ int64_t CopyRangeChecked(CheckedFile& from, int64_t fromPosition, CheckedFile& t
 {
     int64_t done = 0;
     while (done < count) {
+        EndRunIfInterrupted();
         int64_t n = Files().CopyRange(from.handle, fromPosition + done, to.handle, toPosition + done, count - done);
         if (KernelCopyUnsupported(n))
             break;
@@ -265,6 +283,7 @@ int64_t CopyRangeChecked(CheckedFile& from, int64_t fromPosition, CheckedFile& t
 
 void DeleteChecked(const std::string& path)
 {
+    EndRunIfInterrupted();
     int r = Files().Delete(path);
     if (r < 0)
         FailFileOperation("delete", path, -r);

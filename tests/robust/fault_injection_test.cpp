@@ -6,11 +6,13 @@
 #include "driver/quillmap.h"
 #include "platform/files.h"
 #include "platform/files_faulty.h"
+#include "platform/process.h"
 #include "robust/fixture_level.h"
 #include "robust/screen_terminal.h"
 #include "robust/wad_layout.h"
 #include "support/run_fixture.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -266,6 +268,8 @@ TEST_P(FaultInjection, KernelRefusingAnyOfItsCallsLeavesTheRestToTheBuffers)
     // Whichever one the kernel refuses, at first or after others went
     // through, that copy goes on through a buffer and the run is the clean
     // one.
+    if (!HostHasPosixFiles)
+        GTEST_SKIP() << "the Windows host copies through the program's buffers";
     ASSERT_GE(kernelCalls_, 3) << "too few kernel copies to refuse a middle one";
     for (int error : {EXDEV, EOPNOTSUPP, ENOSYS, EINVAL})
         for (int64_t n = 1; n <= kernelCalls_; n++) {
@@ -279,6 +283,57 @@ TEST_P(FaultInjection, KernelRefusingAnyOfItsCallsLeavesTheRestToTheBuffers)
             ResetRunFiles(earlier_);
         }
     kernel_.Arm(0, 0);
+}
+
+TEST_P(FaultInjection, ASignalBeforeAnyOperationEndsTheRunLeavingNothing)
+{
+    // The signal's handler only records it; the run ends at its next
+    // checkpoint (here, the operation about to be made) and cleans up as a
+    // failed run does, with the status of a death by that signal and no
+    // line. Once the renames have begun they end, and the run ends after
+    // them with every file complete.
+    bool committing = false;
+    for (int64_t n = 1; n <= total_; n++) {
+        int64_t seen = 0;
+        FileOp hit = FileOp::Any;
+        faulty_.beforeEach = [&](FileOp op, const std::string&) {
+            if (++seen == n && InterruptSignal() == 0) {
+                hit = op;
+                RecordInterrupt(SIGTERM);
+            }
+        };
+        RunResult r = Run(Fault{});
+        faulty_.beforeEach = nullptr;
+        bool recorded = InterruptSignal() == SIGTERM;
+        ClearInterrupt();
+        SCOPED_TRACE("signal before operation #" + std::to_string(n) + " (" + FileOpName(hit) + ")");
+        ASSERT_TRUE(recorded);
+        EXPECT_FALSE(terminal_.InScreen());
+        EXPECT_EQ(r.errors, "");
+        FileSet left = FilesHere();
+        EXPECT_TRUE(left["SRC.WAD"] == source_);
+        // The names are checked and given together, once begun.
+        committing = committing || hit == FileOp::CheckReplace || hit == FileOp::Rename;
+        if (!committing) {
+            EXPECT_EQ(r.code, 128 + SIGTERM);
+            EXPECT_TRUE(left == [&] {
+                FileSet before = earlier_;
+                before["SRC.WAD"] = source_;
+                before["DOOM.CS"] = left["DOOM.CS"];
+                return before;
+            }()) << "the files differ from the earlier ones";
+        } else {
+            // The signal came during or after the renames: the run ends
+            // at its last checkpoint with the files complete, or was done.
+            EXPECT_TRUE(r.code == 128 + SIGTERM || r.code == 0) << r.code;
+            EXPECT_TRUE(left == cleanFiles_) << "the files differ from the clean run's";
+        }
+        ResetRunFiles(earlier_);
+    }
+    // The next run, in the same process, is the clean one.
+    RunResult r = Run(Fault{});
+    EXPECT_EQ(r.code, 0) << r.errors;
+    EXPECT_TRUE(FilesHere() == cleanFiles_);
 }
 
 TEST_P(FaultInjection, WithoutKernelCopiesEveryOperationFailing)

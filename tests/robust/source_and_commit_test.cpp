@@ -103,6 +103,8 @@ TEST(SourceHeldOpen, ChangedUnderTheRun)
         const char* name;
         const When* when;
         std::function<void()> act;
+        // Renaming a file that a process holds open, or over it, is not
+        // always allowed on Windows.
         bool posixOnly;
         int code;
         std::string errors;
@@ -112,13 +114,13 @@ TEST(SourceHeldOpen, ChangedUnderTheRun)
     const std::vector<Case> cases = {
         // The run converts the two levels it checked; the new file is left
         // alone.
-        {"replaced by another file before the copy", &beforeTheCopy, replaceByAnother, false, 0, "",
+        {"replaced by another file before the copy", &beforeTheCopy, replaceByAnother, true, 0, "",
          {{"OUT01.WAD", clean["OUT01.WAD"]}, {"OUT02.WAD", clean["OUT02.WAD"]}, {"OUT03.WAD", three}}},
         {"written over before the copy", &beforeTheCopy, writeOver, false, 1, changed, {{"OUT03.WAD", three}}},
         {"written over half way through the copy", &halfWay, writeOver, false, 1, changed, {{"OUT03.WAD", three}}},
-        {"renamed to an output's name before the renames", &beforeTheRenames, renameToSecondOutput, false, 1,
+        {"renamed to an output's name before the renames", &beforeTheRenames, renameToSecondOutput, true, 1,
          renamed + " (nothing was replaced)\n", {{"OUT02.WAD", source}}},
-        {"renamed to an output's name between the renames", &betweenRenames, renameToSecondOutput, false, 1,
+        {"renamed to an output's name between the renames", &betweenRenames, renameToSecondOutput, true, 1,
          renamed + " (replaced: OUT01.WAD; not replaced: OUT02.WAD)\n",
          {{"OUT01.WAD", clean["OUT01.WAD"]}, {"OUT02.WAD", source}}},
         {"linked under an output's name between the renames", &betweenRenames, linkAsSecondOutput, true, 1,

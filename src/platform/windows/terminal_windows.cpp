@@ -6,10 +6,13 @@
 //
 // Whatever ends the run (its normal end, a failure, Ctrl-C, Ctrl-Break,
 // closing the console window) the console is given back: normal screen,
-// cursor shown, the user's console modes.
+// cursor shown, the user's console modes. The console control events are
+// recorded by the process (platform/process.h) and the run gives the
+// console back as it cleans up; a key wait ends when one is recorded.
 #include "platform/terminal_stdio.h"
 
 #include "platform/cp437.h"
+#include "platform/process.h"
 #include "platform/screen_painter.h"
 #include "platform/windows/text_windows.h"
 
@@ -122,14 +125,6 @@ void LeaveConsole()
         SetConsoleMode(Input, UserInputMode);
 }
 
-// Ctrl-C, Ctrl-Break, a closed window, logoff and shutdown: the console
-// back, then the system's own handling, which ends the process.
-BOOL WINAPI OnConsoleEvent(DWORD)
-{
-    LeaveConsole();
-    return FALSE;
-}
-
 void LeaveAtExit()
 {
     LeaveConsole();
@@ -196,7 +191,6 @@ public:
             return false;
         static bool exitHook = (std::atexit(LeaveAtExit), true);
         (void)exitHook;
-        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 
         // Keys are read as console input events: no line editing, no echo
         // over the display; Ctrl-C stays a signal.
@@ -224,10 +218,7 @@ public:
         // meant for it, not for the shell.
         if (InputModeChanged)
             FlushConsoleInputBuffer(Input);
-        bool wasOn = DisplayEntered || InputModeChanged;
         LeaveConsole();
-        if (wasOn)
-            SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
         painter_.Forget();
     }
 
@@ -244,7 +235,14 @@ public:
         // prompt was shown, so there is nothing to wait for.
         if (!DisplayEntered)
             return;
+        intptr_t interrupt = InterruptWaitable();
         for (;;) {
+            // Ctrl-C or a closed window ends the wait too.
+            if (interrupt != -1) {
+                HANDLE waits[2] = {Input, reinterpret_cast<HANDLE>(interrupt)};
+                if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0)
+                    return;
+            }
             INPUT_RECORD record;
             DWORD got = 0;
             if (!ReadConsoleInputW(Input, &record, 1, &got) || got == 0)
