@@ -160,6 +160,7 @@ static void MainSequence(const std::vector<std::string>& args)
     // the run says it is complete: whatever happens at the key wait (Ctrl-C,
     // a closed terminal window) finds nothing half done.
     DeleteWorkingCopy();
+    CheckSourceUnchanged();
     CommitPending(Wad.SourceFile, "source pwad");
     FinishStatusScreen(Problems.TotalCount);
     // Every file is complete and named: a signal at the key wait ends the

@@ -228,10 +228,13 @@ public:
             if (total == count)
                 return total;
         }
+        // The copies still to be made are looked at before the file: one
+        // made in between is then counted by either.
+        int64_t pending = copies_.PendingEnd(from);
         struct stat st;
         if (::fstat(from, &st) < 0)
             return total > 0 ? total : -errno;
-        int64_t size = std::max<int64_t>(st.st_size, copies_.PendingEnd(from));
+        int64_t size = std::max<int64_t>(st.st_size, pending);
         int64_t rest = std::clamp<int64_t>(size - (fromPosition + total), 0, count - total);
         if (rest > 0)
             copies_.Add(from, fromPosition + total, to, toPosition + total, rest);
@@ -256,10 +259,13 @@ public:
     {
         if (int r = copies_.BeforeRead(handle, 0, 0); r < 0)
             return r;
+        // Pending copies first, then the file: a copy the worker finishes
+        // in between is counted by one or the other, never by neither.
+        int64_t pending = copies_.PendingEnd(handle);
         struct stat st;
         if (::fstat(handle, &st) < 0)
             return -errno;
-        return std::max<int64_t>(st.st_size, copies_.PendingEnd(handle));
+        return std::max<int64_t>(st.st_size, pending);
     }
 
     int Close(int handle) override

@@ -185,7 +185,15 @@ std::vector<DirEntry> ReadSourceDirectory()
 [[noreturn]] static void SourceChanged()
 {
     EndRun(1, "QUILLMAP: the source pwad " + Settings.SourcePath +
-                  " changed while it was copied; nothing was written. Run again once it is saved.");
+                  " changed while this run read it; nothing was written. Run again once it is saved.");
+}
+
+// Written over in place since it was checked (an editor saving over it):
+// the working copy may hold a mix of both versions.
+static bool SourceMoved()
+{
+    FileIdentity now = CurrentHost().files->IdentifyOpen(Wad.SourceFile.handle);
+    return now.size != Wad.SourceChecked.size || now.changed != Wad.SourceChecked.changed;
 }
 
 std::vector<std::vector<uint8_t>> ReadSourceLumps(const std::vector<DirEntry>& entries)
@@ -260,10 +268,9 @@ void MakeWorkingCopy()
     // disk when it is closed.
     if (!CloneChecked(Wad.SourceFile, Wad.InputFile))
         CopyWithHeaderLast(Wad.SourceFile, Wad.InputFile, buffer);
-    // Written over in place since it was checked (an editor saving over
-    // it): the copy may hold a mix of both versions.
-    FileIdentity now = files.IdentifyOpen(Wad.SourceFile.handle);
-    if (now.size != Wad.SourceChecked.size || now.changed != Wad.SourceChecked.changed)
+    // Looked at again before the files get their names
+    // (CheckSourceUnchanged): the host may still be copying the rest.
+    if (SourceMoved())
         SourceChanged();
 }
 
@@ -273,6 +280,12 @@ void CheckWorkingCopy(const std::vector<DirEntry>& checked)
     // clock too coarse to tell): the levels and names the run was checked
     // for must be the ones it converts.
     if (Wad.InputDirectory != checked)
+        SourceChanged();
+}
+
+void CheckSourceUnchanged()
+{
+    if (Wad.SourceFile.IsOpen() && SourceMoved())
         SourceChanged();
 }
 

@@ -118,6 +118,10 @@ void MakeWorkingCopy();
 // Ends the run with that line when the working copy's directory, read by
 // OpenInputWad, is not the one the run was checked against.
 void CheckWorkingCopy(const std::vector<DirEntry>& checked);
+// The same look at the source as after the copy, once the working copy is
+// closed (and so complete: a host may copy it in the background while the
+// conversion goes on), before any file gets its final name.
+void CheckSourceUnchanged();
 // Deletes the working copy, then closes it (the message is the caller's).
 void DeleteWorkingCopy();
 // Reads the working copy's header and directory; returns a line for each

@@ -59,8 +59,8 @@ TEST(SourceHeldOpen, ChangedUnderTheRun)
     const Bytes three = ThreeLevelsWad();
     const std::vector<std::string> args = {"-s", "DOOM", "OUT03.WAD", "OUT"};
     const std::string changed =
-        "QUILLMAP: the source pwad OUT03.WAD changed while it was copied; nothing was written. Run again once it "
-        "is saved.\n";
+        "QUILLMAP: the source pwad OUT03.WAD changed while this run read it; nothing was written. Run again once "
+        "it is saved.\n";
 
     // What a run that nothing disturbs writes.
     FileSet clean;
@@ -87,6 +87,10 @@ TEST(SourceHeldOpen, ChangedUnderTheRun)
             return true;
         begun = path == WorkingCopyName && (op == FileOp::Write || op == FileOp::Clone);
         return false;
+    };
+    // The host may go on copying the working copy while the conversion runs.
+    const When duringTheConversion = [](FileOp op, const std::string& path) {
+        return op == FileOp::Create && path.rfind("OUT02.WAD.quillmap-", 0) == 0;
     };
     const When beforeTheRenames = [](FileOp op, const std::string&) { return op == FileOp::CheckReplace; };
     const When betweenRenames = [](FileOp op, const std::string&) { return op == FileOp::Rename; };
@@ -118,6 +122,8 @@ TEST(SourceHeldOpen, ChangedUnderTheRun)
          {{"OUT01.WAD", clean["OUT01.WAD"]}, {"OUT02.WAD", clean["OUT02.WAD"]}, {"OUT03.WAD", three}}},
         {"written over before the copy", &beforeTheCopy, writeOver, false, 1, changed, {{"OUT03.WAD", three}}},
         {"written over half way through the copy", &halfWay, writeOver, false, 1, changed, {{"OUT03.WAD", three}}},
+        {"written over during the conversion", &duringTheConversion, writeOver, false, 1, changed,
+         {{"OUT03.WAD", three}}},
         {"renamed to an output's name before the renames", &beforeTheRenames, renameToSecondOutput, true, 1,
          renamed + " (nothing was replaced)\n", {{"OUT02.WAD", source}}},
         {"renamed to an output's name between the renames", &betweenRenames, renameToSecondOutput, true, 1,
