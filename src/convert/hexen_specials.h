@@ -1,9 +1,24 @@
-// The numbers of Hexen's line specials that the conversion writes, on lines
-// and in scripts, and the sector specials that mark the steps of Hexen's
-// staircases. Hexen's linedef flags are with the records (wad/map_records.h).
+// Hexen's linedef flags, the numbers of the line specials that the
+// conversion writes on lines and in scripts, and the sector specials that
+// mark the steps of Hexen's staircases.
 #pragma once
 
 #include <cstdint>
+
+// Linedef flags. Bits 0-8 mean the same in DOOM, Heretic and Hexen; in
+// Hexen bit 9 repeats the special and bits 10-12 hold the kind of
+// activation, so DOOM's bits above 0x0100 (set by later editors) would read
+// as those there.
+constexpr uint16_t LineTwoSided = 0x0004;
+constexpr uint16_t LineSecret = 0x0020;
+constexpr uint16_t SharedLineFlags = 0x01FF;
+constexpr uint16_t RepeatSpecial = 0x0200;
+constexpr uint16_t ActivationBits = 0x1C00;
+constexpr uint16_t ActivationCross = 0x0000;
+constexpr uint16_t ActivationUse = 0x0400;
+constexpr uint16_t ActivationMonsterCross = 0x0800;
+constexpr uint16_t ActivationProjectileHit = 0x0C00;
+constexpr uint16_t ActivationPush = 0x1000;
 
 namespace HexenSpecial {
 constexpr uint8_t DoorClose = 10;

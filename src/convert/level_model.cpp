@@ -1,5 +1,6 @@
 #include "convert/level_model.h"
 
+#include "convert/hexen_specials.h"
 #include "util/byte_order.h"
 
 #include <algorithm>

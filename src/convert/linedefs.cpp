@@ -1,6 +1,7 @@
 #include "convert/linedefs.h"
 
 #include "convert/extended_level.h"
+#include "convert/hexen_specials.h"
 #include "convert/linedef_types.h"
 #include "convert/problems.h"
 #include "run/settings.h"

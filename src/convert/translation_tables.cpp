@@ -1,7 +1,6 @@
 #include "convert/translation_tables.h"
 
-#include "wad/map_records.h"
-
+#include "convert/hexen_specials.h"
 
 namespace {
 
