@@ -351,17 +351,41 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
     return PlayDemo(dsdaDoom, iwad, pwads, IdleDemo(map, tics), tics, home);
 }
 
+// dsda-doom adds ".gst" to the name; the file lands in the engine's
+// working directory, the HOME of the run.
+constexpr const char* GhostName = "track";
+
 std::string LevelStatText(const EngineHome& home)
 {
     return ReadText(home.Path() + "/levelstat.txt");
 }
 
+std::vector<TrackPoint> PlayerTrack(const EngineHome& home)
+{
+    const std::string path = home.Path() + "/" + GhostName + ".gst";
+    if (!fs::exists(path))
+        return {};
+    const Bytes b = ReadFileBytes(path);
+    auto int32 = [&](size_t at) {
+        return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24);
+    };
+    constexpr size_t Header = 8, Record = 36;
+    if (b.size() < Header || int32(4) != 1 || (b.size() - Header) % Record != 0)
+        return {};
+    std::vector<TrackPoint> track;
+    for (size_t at = Header; at < b.size(); at += Record)
+        track.push_back({int32(at) / 65536.0, int32(at + 4) / 65536.0, int32(at + 8) / 65536.0, int32(at + 28),
+                         int32(at + 32)});
+    return track;
+}
+
 EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
-                      const Bytes& demoBytes, int tics, const EngineHome& home, bool levelStat)
+                      const Bytes& demoBytes, int tics, const EngineHome& home, bool levelStat, bool track)
 {
     const std::string demo = home.Path() + "/demo.lmp";
     WriteFileBytes(demo, demoBytes);
     fs::remove(home.Path() + "/levelstat.txt");
+    fs::remove(home.Path() + "/" + GhostName + ".gst");
     const std::vector<std::string> env = {
         "HOME=" + home.Path(),
         "XDG_RUNTIME_DIR=" + home.Path(),
@@ -377,6 +401,10 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
         args.push_back(option);
     if (levelStat)
         args.push_back("-levelstat");
+    if (track) {
+        args.push_back("-export_ghost");
+        args.push_back(GhostName);
+    }
     EngineResult result;
     result.run = RunTool(args, env, home.Path(), 60000);
     const std::string timed = "Timed " + std::to_string(tics) + " gametics";

@@ -134,9 +134,24 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
 
 // Plays a demo of `tics` tics the same way; with `levelStat` dsda-doom
 // writes levelstat.txt into `home` when a level is exited, and
-// `levelStatText` returns it (empty when no level was exited).
+// `levelStatText` returns it (empty when no level was exited). With
+// `track` it writes where the player is at every tic (-export_ghost), which
+// `PlayerTrack` reads back.
 EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
-                      const Bytes& demo, int tics, const EngineHome& home, bool levelStat = false);
+                      const Bytes& demo, int tics, const EngineHome& home, bool levelStat = false,
+                      bool track = false);
 std::string LevelStatText(const EngineHome& home);
+
+// Where the player stood at one tic: map units, the feet's height, and the
+// map and the tic (from 1) of the level.
+struct TrackPoint {
+    double x = 0, y = 0, z = 0;
+    int32_t map = 0, tic = 0;
+};
+// The points dsda-doom's ghost file holds (a version and a player count,
+// then per tic and player x, y, z and angle in 16.16 fixed point, sprite,
+// frame, episode, map and level tic, all 32-bit little-endian); empty when
+// there is none or it is not laid out so.
+std::vector<TrackPoint> PlayerTrack(const EngineHome& home);
 
 } // namespace realtools

@@ -1,0 +1,389 @@
+#include "boom_fixture.h"
+
+#include "convert/generalized_lines.h"
+#include "util/strings.h"
+#include "wad/map_records.h"
+#include "wad/wad_files.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// One cell: the special on the target's south edge and what the target
+// holds.
+struct Cell {
+    int32_t Special = 0;
+    bool Tagged = true;           // the special line and the target carry the cell's tag
+    int16_t Tag = 0;              // 0: the cell's number from 1
+    int16_t TargetSpecial = 0;    // the target's sector special
+    int16_t Thing = 0;            // a thing standing in the target
+    int16_t XOffset = 0, YOffset = 0; // of the special line's front side
+    const char* TargetCeiling = "CEIL1_1";
+};
+
+constexpr int16_t Pitch = 224; // cells stand in rows, this far apart
+constexpr int16_t PerRow = 16;
+constexpr int16_t TwoSided = 0x0004, Blocking = 0x0001;
+
+struct LevelBuilder {
+    std::vector<DoomThing> Things;
+    std::vector<DoomLinedef> Lines;
+    std::vector<MapSidedef> Sides;
+    std::vector<MapVertex> Vertexes;
+    std::vector<MapSector> Sectors;
+
+    int16_t Vertex(int x, int y)
+    {
+        Vertexes.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+        return static_cast<int16_t>(Vertexes.size() - 1);
+    }
+    int16_t SideOf(int16_t sector, bool twoSided)
+    {
+        MapSidedef s;
+        s.UpperTexture = StrToLumpName(twoSided ? "STARTAN3" : "-");
+        s.LowerTexture = StrToLumpName(twoSided ? "STARTAN3" : "-");
+        s.MiddleTexture = StrToLumpName(twoSided ? "-" : "STARTAN3");
+        s.Sector = sector;
+        Sides.push_back(s);
+        return static_cast<int16_t>(Sides.size() - 1);
+    }
+    DoomLinedef& Line(int16_t v1, int16_t v2, int16_t front, int16_t back)
+    {
+        DoomLinedef d;
+        d.StartVertex = v1;
+        d.EndVertex = v2;
+        d.Flags = back >= 0 ? TwoSided : Blocking;
+        d.FrontSidedef = SideOf(front, back >= 0);
+        d.BackSidedef = back >= 0 ? SideOf(back, true) : -1;
+        Lines.push_back(d);
+        return Lines.back();
+    }
+    int16_t AddSector(int16_t floor, int16_t ceiling, const char* ceilingFlat, int16_t special, int16_t tag)
+    {
+        MapSector s;
+        s.FloorHeight = floor;
+        s.CeilingHeight = ceiling;
+        s.FloorFlat = StrToLumpName("FLOOR0_1");
+        s.CeilingFlat = StrToLumpName(ceilingFlat);
+        s.LightLevel = 160;
+        s.Special = special;
+        s.Tag = tag;
+        Sectors.push_back(s);
+        return static_cast<int16_t>(Sectors.size() - 1);
+    }
+    // A square from (x0, y0) to (x1, y1), its corners counter-clockwise
+    // from the south-west one.
+    std::vector<int16_t> Square(int x0, int y0, int x1, int y1)
+    {
+        return {Vertex(x0, y0), Vertex(x1, y0), Vertex(x1, y1), Vertex(x0, y1)};
+    }
+
+    void AddCell(int index, const Cell& c)
+    {
+        const int ox = (index % PerRow) * Pitch, oy = (index / PerRow) * Pitch;
+        const int16_t tag = c.Tag != 0 ? c.Tag : static_cast<int16_t>(index + 1);
+        const int16_t room = AddSector(0, 192, "CEIL1_1", 0, 0);
+        const int16_t ring = AddSector(16, 176, "CEIL1_1", 0, 0);
+        const int16_t target = AddSector(64, 160, c.TargetCeiling, c.TargetSpecial, c.Tagged ? tag : 0);
+        std::vector<int16_t> r = Square(ox, oy, ox + 192, oy + 192);
+        std::vector<int16_t> m = Square(ox + 48, oy + 48, ox + 144, oy + 144);
+        std::vector<int16_t> t = Square(ox + 80, oy + 80, ox + 112, oy + 112);
+        // The target's edges first, counter-clockwise so that their fronts
+        // face the ring: its first line is the special one, as a donut's
+        // pillar needs.
+        for (int k = 0; k < 4; k++) {
+            DoomLinedef& d = Line(t[k], t[(k + 1) % 4], ring, target);
+            if (k == 0) {
+                d.Special = static_cast<int16_t>(c.Special);
+                d.Tag = c.Tagged ? tag : 0;
+                Sides[static_cast<size_t>(d.FrontSidedef)].XOffset = c.XOffset;
+                Sides[static_cast<size_t>(d.FrontSidedef)].YOffset = c.YOffset;
+            } else if (k == 1 && c.Tagged) {
+                d.Tag = tag;
+            }
+        }
+        // The ring's edges and the room's walls clockwise, fronts inside.
+        for (int k = 4; k > 0; k--)
+            Line(m[k % 4], m[k - 1], ring, room);
+        for (int k = 4; k > 0; k--)
+            Line(r[k % 4], r[k - 1], room, -1);
+        if (c.Thing != 0)
+            Things.push_back({static_cast<int16_t>(ox + 96), static_cast<int16_t>(oy + 96), 90, c.Thing, 7});
+    }
+
+    void AddTo(std::vector<std::pair<std::string, Bytes>>& lumps, const std::string& marker) const
+    {
+        lumps.push_back({marker, {}});
+        lumps.push_back({"THINGS", EncodeRecords(Things, DoomThingSize, WriteDoomThing)});
+        lumps.push_back({"LINEDEFS", EncodeRecords(Lines, DoomLinedefSize, WriteDoomLinedef)});
+        lumps.push_back({"SIDEDEFS", EncodeRecords(Sides, MapSidedefSize, WriteMapSidedef)});
+        lumps.push_back({"VERTEXES", EncodeRecords(Vertexes, MapVertexSize, WriteMapVertex)});
+        for (const char* empty : {"SEGS", "SSECTORS", "NODES"})
+            lumps.push_back({empty, {}});
+        lumps.push_back({"SECTORS", EncodeRecords(Sectors, MapSectorSize, WriteMapSector)});
+        lumps.push_back({"REJECT", {}});
+        lumps.push_back({"BLOCKMAP", {}});
+    }
+};
+
+constexpr int16_t TeleportDestination = 14;
+constexpr int16_t PointPusher = 5001;
+constexpr int16_t PlayerStart = 1;
+constexpr int16_t FrictionBit = 0x100, PusherBit = 0x200;
+
+// MAP01: the line types Boom, MBF and MBF21 add.
+std::vector<Cell> LineTypeCells()
+{
+    std::vector<int32_t> types = {78, 85};
+    for (int32_t t = 142; t <= 269; t++)
+        types.push_back(t);
+    for (int32_t t : {271, 272, 1024, 1025, 1026})
+        types.push_back(t);
+    std::vector<Cell> cells;
+    for (int32_t t : types) {
+        Cell c;
+        c.Special = t;
+        // Tag 0 is the line itself for these.
+        c.Tagged = t != 85 && t != 255;
+        if (t == 174 || t == 195 || (t >= 207 && t <= 210) || t == 268 || t == 269)
+            c.Thing = TeleportDestination;
+        if (t == 226)
+            c.Thing = PointPusher;
+        if (t == 223)
+            c.TargetSpecial = FrictionBit;
+        if (t >= 224 && t <= 226)
+            c.TargetSpecial = PusherBit;
+        if (t == 271 || t == 272)
+            c.TargetCeiling = "F_SKY1";
+        if (t == 255)
+            c.XOffset = 2;
+        if (t >= 1024)
+            c.XOffset = 16;
+        cells.push_back(c);
+    }
+    // The same types in other forms: a scroller moving both ways at once,
+    // translucency of the line itself, a tag past a byte.
+    Cell both;
+    both.Special = 255;
+    both.Tagged = false;
+    both.XOffset = 1;
+    both.YOffset = 1;
+    cells.push_back(both);
+    Cell own;
+    own.Special = 260;
+    own.Tagged = false;
+    cells.push_back(own);
+    Cell wide;
+    wide.Special = 244;
+    wide.Tag = 300;
+    cells.push_back(wide);
+    return cells;
+}
+
+// MAP02: generalized values, every value of every field at least once in
+// each range: the eight triggers, then each other field through its values
+// (switch-repeatable, speed cycling).
+std::vector<Cell> GeneralizedCells()
+{
+    std::vector<GeneralizedLine> lines;
+    auto add = [&](GeneralizedLine g) { lines.push_back(g); };
+    for (GeneralizedKind kind : {GeneralizedKind::Floor, GeneralizedKind::Ceiling, GeneralizedKind::Door,
+                                 GeneralizedKind::LockedDoor, GeneralizedKind::Lift, GeneralizedKind::Stairs,
+                                 GeneralizedKind::Crusher}) {
+        GeneralizedLine base;
+        base.Kind = kind;
+        if (kind == GeneralizedKind::Stairs)
+            base.Up = true;
+        for (int t = 0; t < 8; t++) {
+            GeneralizedLine g = base;
+            g.Trigger = static_cast<GeneralizedTrigger>(t);
+            g.Speed = static_cast<uint8_t>(t % 4);
+            add(g);
+        }
+        base.Trigger = GeneralizedTrigger::SR;
+        int n = 0;
+        auto next = [&](GeneralizedLine g) {
+            g.Speed = static_cast<uint8_t>(n++ % 4);
+            add(g);
+        };
+        GeneralizedLine g = base;
+        switch (kind) {
+        case GeneralizedKind::Floor:
+        case GeneralizedKind::Ceiling:
+            for (int target = 0; target < 8; target++)
+                for (bool up : {false, true}) {
+                    g = base;
+                    g.Target = static_cast<uint8_t>(target);
+                    g.Up = up;
+                    next(g);
+                }
+            for (int change = 1; change < 4; change++)
+                for (bool numeric : {false, true}) {
+                    g = base;
+                    g.Target = 1;
+                    g.Change = static_cast<GeneralizedChange>(change);
+                    g.NumericModel = numeric;
+                    next(g);
+                }
+            g = base;
+            g.Crush = true;
+            g.Up = kind == GeneralizedKind::Floor;
+            g.Target = kind == GeneralizedKind::Floor ? 3 : 4;
+            next(g);
+            g = base;
+            g.Monsters = true;
+            next(g);
+            break;
+        case GeneralizedKind::Door:
+            for (int door = 0; door < 4; door++)
+                for (int delay = 0; delay < 4; delay++) {
+                    g = base;
+                    g.Door = static_cast<DoorKind>(door);
+                    g.Delay = static_cast<uint8_t>(delay);
+                    next(g);
+                }
+            g = base;
+            g.Monsters = true;
+            next(g);
+            break;
+        case GeneralizedKind::LockedDoor:
+            for (int lock = 0; lock < 8; lock++)
+                for (bool either : {false, true}) {
+                    g = base;
+                    g.Lock = static_cast<GeneralizedLock>(lock);
+                    g.SkullIsCard = either;
+                    g.Door = static_cast<DoorKind>(lock % 2);
+                    next(g);
+                }
+            break;
+        case GeneralizedKind::Lift:
+            for (int target = 0; target < 4; target++)
+                for (int delay = 0; delay < 4; delay++) {
+                    g = base;
+                    g.Lift = static_cast<LiftTarget>(target);
+                    g.Delay = static_cast<uint8_t>(delay);
+                    next(g);
+                }
+            g = base;
+            g.Monsters = true;
+            next(g);
+            break;
+        case GeneralizedKind::Stairs:
+            for (int step = 0; step < 4; step++)
+                for (bool up : {false, true}) {
+                    g = base;
+                    g.Step = static_cast<uint8_t>(step);
+                    g.Up = up;
+                    next(g);
+                }
+            g = base;
+            g.IgnoreTexture = true;
+            next(g);
+            g = base;
+            g.Monsters = true;
+            next(g);
+            break;
+        case GeneralizedKind::Crusher:
+            for (bool silent : {false, true})
+                for (bool monsters : {false, true}) {
+                    g = base;
+                    g.Silent = silent;
+                    g.Monsters = monsters;
+                    next(g);
+                }
+            break;
+        }
+    }
+    std::vector<Cell> cells;
+    for (const GeneralizedLine& g : lines) {
+        Cell c;
+        c.Special = EncodeGeneralized(g);
+        cells.push_back(c);
+    }
+    // Values met in real maps that the fields above do not give.
+    for (int32_t v : {13331, 13339, 15363, 15385, 15386, 15387, 15889, 18499, 26779}) {
+        Cell c;
+        c.Special = v;
+        cells.push_back(c);
+    }
+    return cells;
+}
+
+// MAP03: Boom's sector bits alone and with DOOM's types, and DOOM's types.
+std::vector<Cell> SectorCells()
+{
+    std::vector<int16_t> specials;
+    for (int16_t s = 1; s <= 17; s++)
+        if (s != 6 && s != 15)
+            specials.push_back(s);
+    for (int16_t s : {32, 64, 96, 128, 137, 65, 72, 77, 36, 256, 512, 771, 1024, 2048, 4096 | 32, 4096 | 96,
+                      8192, 160, 1152})
+        specials.push_back(s);
+    std::vector<Cell> cells;
+    for (int16_t s : specials) {
+        Cell c;
+        c.TargetSpecial = s;
+        cells.push_back(c);
+    }
+    return cells;
+}
+
+std::vector<uint8_t> Write(const std::vector<std::pair<std::string, Bytes>>& lumps)
+{
+    Bytes out(WadHeaderSize);
+    std::vector<DirEntry> dir;
+    for (const auto& [name, data] : lumps) {
+        DirEntry e;
+        e.FilePos = static_cast<int32_t>(out.size());
+        e.Size = static_cast<int32_t>(data.size());
+        e.Name = StrToLumpName(name);
+        dir.push_back(e);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    WadHeader header{StrToTag("PWAD"), static_cast<int32_t>(dir.size()), static_cast<int32_t>(out.size())};
+    WriteWadHeader(header, out.data());
+    for (const DirEntry& e : dir) {
+        uint8_t b[DirEntrySize];
+        WriteDirEntry(e, b);
+        out.insert(out.end(), b, b + DirEntrySize);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<uint8_t> BoomFixtureWad()
+{
+    std::vector<std::pair<std::string, Bytes>> lumps;
+    const std::vector<Cell> levels[] = {LineTypeCells(), GeneralizedCells(), SectorCells()};
+    for (size_t k = 0; k < std::size(levels); k++) {
+        LevelBuilder b;
+        for (size_t i = 0; i < levels[k].size(); i++)
+            b.AddCell(static_cast<int>(i), levels[k][i]);
+        b.Things.insert(b.Things.begin(), DoomThing{24, 24, 0, PlayerStart, 7});
+        b.AddTo(lumps, "MAP0" + std::to_string(k + 1));
+    }
+    return Write(lumps);
+}
+
+std::vector<int32_t> BoomFixtureLineSpecials()
+{
+    std::vector<int32_t> specials;
+    for (const std::vector<Cell>& cells : {LineTypeCells(), GeneralizedCells()})
+        for (const Cell& c : cells)
+            if (std::find(specials.begin(), specials.end(), c.Special) == specials.end())
+                specials.push_back(c.Special);
+    return specials;
+}
+
+std::vector<int32_t> BoomFixtureSectorSpecials()
+{
+    std::vector<int32_t> specials;
+    for (const Cell& c : SectorCells())
+        specials.push_back(c.TargetSpecial);
+    return specials;
+}
