@@ -1,9 +1,10 @@
 #include "boom_fixture.h"
 
+#include "wad_image.h"
+
 #include "convert/generalized_lines.h"
 #include "util/strings.h"
 #include "wad/map_records.h"
-#include "wad/wad_files.h"
 
 #include <algorithm>
 #include <iterator>
@@ -332,33 +333,11 @@ std::vector<Cell> SectorCells()
     return cells;
 }
 
-std::vector<uint8_t> Write(const std::vector<std::pair<std::string, Bytes>>& lumps)
-{
-    Bytes out(WadHeaderSize);
-    std::vector<DirEntry> dir;
-    for (const auto& [name, data] : lumps) {
-        DirEntry e;
-        e.FilePos = static_cast<int32_t>(out.size());
-        e.Size = static_cast<int32_t>(data.size());
-        e.Name = StrToLumpName(name);
-        dir.push_back(e);
-        out.insert(out.end(), data.begin(), data.end());
-    }
-    WadHeader header{StrToTag("PWAD"), static_cast<int32_t>(dir.size()), static_cast<int32_t>(out.size())};
-    WriteWadHeader(header, out.data());
-    for (const DirEntry& e : dir) {
-        uint8_t b[DirEntrySize];
-        WriteDirEntry(e, b);
-        out.insert(out.end(), b, b + DirEntrySize);
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<uint8_t> BoomFixtureWad()
 {
-    std::vector<std::pair<std::string, Bytes>> lumps;
+    WadLumps lumps;
     const std::vector<Cell> levels[] = {LineTypeCells(), GeneralizedCells(), SectorCells()};
     for (size_t k = 0; k < std::size(levels); k++) {
         LevelBuilder b;
@@ -367,7 +346,7 @@ std::vector<uint8_t> BoomFixtureWad()
         b.Things.insert(b.Things.begin(), DoomThing{24, 24, 0, PlayerStart, 7});
         b.AddTo(lumps, "MAP0" + std::to_string(k + 1));
     }
-    return Write(lumps);
+    return WadImage(lumps);
 }
 
 std::vector<int32_t> BoomFixtureLineSpecials()

@@ -5,6 +5,7 @@
 //
 //   make_boom OUTPUT.WAD
 #include "boom_fixture.h"
+#include "wad_image.h"
 
 #include <cstdio>
 
@@ -14,11 +15,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_boom OUTPUT.WAD\n");
         return 1;
     }
-    const std::vector<uint8_t> wad = BoomFixtureWad();
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr || std::fwrite(wad.data(), 1, wad.size(), f) != wad.size() || std::fclose(f) != 0) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    return WriteWadImage(argv[1], BoomFixtureWad()) ? 0 : 1;
 }

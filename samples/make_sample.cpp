@@ -5,6 +5,8 @@
 // and health.
 //
 //   make_sample OUTPUT.WAD
+#include "wad_image.h"
+
 #include "util/strings.h"
 #include "wad/map_records.h"
 #include "wad/wad_files.h"
@@ -45,14 +47,9 @@ static DoomLinedef Line(int16_t v1, int16_t v2, int16_t flags, int16_t special, 
     return DoomLinedef{v1, v2, flags, special, tag, front, back};
 }
 
-struct Lump {
-    std::string name;
-    Bytes data;
-};
-
 // Room A (sector 0) and room B (sector 2) joined by a door (sector 1); a
 // lift pad (sector 3) and a teleport pad (sector 4) stand in room B.
-static void AddLevel(std::vector<Lump>& lumps, const char* marker)
+static void AddLevel(WadLumps& lumps, const char* marker)
 {
     std::vector<MapVertex> v = {
         {0, 0},      {0, 512},    {512, 512},  {512, 320},  {512, 192},  {512, 0},    // 0-5 room A
@@ -149,31 +146,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_sample OUTPUT.WAD\n");
         return 1;
     }
-    std::vector<Lump> lumps;
+    WadLumps lumps;
     AddLevel(lumps, "E1M1");
     AddLevel(lumps, "E1M2");
 
-    Bytes out(WadHeaderSize);
-    std::vector<DirEntry> dir;
-    for (const Lump& lump : lumps) {
-        DirEntry e;
-        e.FilePos = static_cast<int32_t>(out.size());
-        e.Size = static_cast<int32_t>(lump.data.size());
-        e.Name = StrToLumpName(lump.name);
-        dir.push_back(e);
-        out.insert(out.end(), lump.data.begin(), lump.data.end());
-    }
-    WadHeader header{StrToTag("PWAD"), static_cast<int32_t>(dir.size()), static_cast<int32_t>(out.size())};
-    WriteWadHeader(header, out.data());
-    for (const DirEntry& e : dir) {
-        uint8_t b[DirEntrySize];
-        WriteDirEntry(e, b);
-        out.insert(out.end(), b, b + DirEntrySize);
-    }
-    std::FILE* f = std::fopen(argv[1], "wb");
-    if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    return WriteWadImage(argv[1], WadImage(lumps)) ? 0 : 1;
 }

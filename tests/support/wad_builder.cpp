@@ -1,5 +1,7 @@
 #include "support/wad_builder.h"
 
+#include "wad_image.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -29,24 +31,7 @@ WadBuilder& WadBuilder::Level(const std::string& marker, const Bytes& things, co
 
 Bytes WadBuilder::Build(const char* identification) const
 {
-    Bytes out(12);
-    std::vector<DirEntry> dir;
-    for (const auto& [name, data] : lumps_) {
-        DirEntry e;
-        e.FilePos = static_cast<int32_t>(out.size());
-        e.Size = static_cast<int32_t>(data.size());
-        e.Name = StrToLumpName(name);
-        dir.push_back(e);
-        out.insert(out.end(), data.begin(), data.end());
-    }
-    WadHeader h{StrToTag(identification), static_cast<int32_t>(dir.size()), static_cast<int32_t>(out.size())};
-    WriteWadHeader(h, out.data());
-    for (const DirEntry& e : dir) {
-        uint8_t b[16];
-        WriteDirEntry(e, b);
-        out.insert(out.end(), b, b + 16);
-    }
-    return out;
+    return WadImage(lumps_, identification);
 }
 
 
