@@ -232,3 +232,32 @@ std::string DescribeGeneralized(const GeneralizedLine& g)
     }
     return s + ")";
 }
+
+BoomSectorSpecial DecodeBoomSector(int16_t special)
+{
+    const int32_t v = special & 0xFFFF;
+    BoomSectorSpecial s;
+    s.DoomType = static_cast<int16_t>(v & 0x1F);
+    s.Damage = static_cast<uint8_t>(Field(v, 5, 2));
+    s.Secret = Field(v, 7, 1) != 0;
+    s.Friction = Field(v, 8, 1) != 0;
+    s.Pushers = Field(v, 9, 1) != 0;
+    s.Reserved = static_cast<uint8_t>(Field(v, 10, 2));
+    s.AltDamage = Field(v, 12, 1) != 0;
+    s.KillMonsters = Field(v, 13, 1) != 0;
+    s.Unused = static_cast<uint8_t>(Field(v, 14, 2));
+    // With any higher bit set, Boom leaves DOOM's damage types and secret
+    // to the bits; type 4 still strobes, its damage the bits' 20.
+    if (v >= 32) {
+        switch (s.DoomType) {
+        case 5:
+        case 7:
+        case 9:
+        case 11:
+        case 16: s.DoomType = 0; break;
+        case 4: s.Damage = 3; break;
+        default: break;
+        }
+    }
+    return s;
+}

@@ -98,3 +98,20 @@ bool IsRepeatable(GeneralizedTrigger trigger);
 // A short description for problem lines: "generalized door (SR, turbo,
 // open-wait-close, 35 tics)".
 std::string DescribeGeneralized(const GeneralizedLine& line);
+
+// Boom's sector special, a 16-bit field read as bit fields: DOOM's type in
+// bits 0-4, then damage, secret, friction, pushers and MBF21's two bits.
+struct BoomSectorSpecial {
+    int16_t DoomType = 0;    // 0-31; DOOM's damage types and secret (5, 7, 9,
+                             // 11, 16) count only when no higher bit is set
+    uint8_t Damage = 0;      // bits 5-6: none, 5, 10 or 20 every 32 tics
+    bool Secret = false;     // bit 7
+    bool Friction = false;   // bit 8: friction lines (223) reach the sector
+    bool Pushers = false;    // bit 9: wind, current and point pushers reach it
+    uint8_t Reserved = 0;    // bits 10-11, which no engine uses
+    bool AltDamage = false;  // bit 12 (MBF21): the damage field kills instead
+    bool KillMonsters = false; // bit 13 (MBF21)
+    uint8_t Unused = 0;      // bits 14-15
+};
+
+BoomSectorSpecial DecodeBoomSector(int16_t special);

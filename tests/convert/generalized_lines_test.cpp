@@ -208,3 +208,42 @@ TEST(GeneralizedLines, FloorBitFiveIsMonstersOrModel)
 }
 
 } // namespace
+
+namespace {
+
+// Boom's sector bits, on the examples Boom's documentation gives.
+TEST(BoomSectorSpecials, BitFields)
+{
+    struct Case {
+        int16_t special;
+        int16_t doomType;
+        uint8_t damage;
+        bool secret, friction, pushers;
+    };
+    const Case cases[] = {
+        {9, 9, 0, false, false, false},    // DOOM's secret, no Boom bit
+        {128, 0, 0, true, false, false},   // Boom's secret
+        {137, 0, 0, true, false, false},   // 128 + 9: the 9 counts no more
+        {65, 1, 2, false, false, false},   // blink and 10 damage
+        {69, 0, 2, false, false, false},   // 64 + 5: DOOM's damage gives way to the bits
+        {771, 3, 0, false, true, true},    // pushers, friction, slow strobe
+        {36, 4, 3, false, false, false},   // 4 with a bit: its damage is the bits' 20
+        {4, 4, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.special);
+        BoomSectorSpecial s = DecodeBoomSector(c.special);
+        EXPECT_EQ(s.DoomType, c.doomType);
+        EXPECT_EQ(s.Damage, c.damage);
+        EXPECT_EQ(s.Secret, c.secret);
+        EXPECT_EQ(s.Friction, c.friction);
+        EXPECT_EQ(s.Pushers, c.pushers);
+    }
+    BoomSectorSpecial mbf21 = DecodeBoomSector(static_cast<int16_t>(0x1000 | 0x2000 | 0xC000 | 0x0C00));
+    EXPECT_TRUE(mbf21.AltDamage);
+    EXPECT_TRUE(mbf21.KillMonsters);
+    EXPECT_EQ(mbf21.Unused, 3);
+    EXPECT_EQ(mbf21.Reserved, 3);
+}
+
+} // namespace
