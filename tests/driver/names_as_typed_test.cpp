@@ -62,7 +62,8 @@ TEST(NamesAsTyped, KeepCaseLengthAndExtension)
 // common/freedoom1-hexen and common/freedoom2-hexen. Without -n both runs
 // write common/FREEDOOM.WAD; with it each keeps its file, and the report
 // and map page name the source whole. The converted bytes are the same
-// either way.
+// either way. (The reports of the two ways get names of their own, so that
+// a file system that ignores case keeps them apart.)
 TEST(NamesAsTyped, TheFreedoomBatchKeepsTwoFiles)
 {
     const std::string doom = "/usr/share/games/doom/";
@@ -73,35 +74,33 @@ TEST(NamesAsTyped, TheFreedoomBatchKeepsTwoFiles)
     fs::create_directory("common");
     for (const char* n : {"1", "2"}) {
         std::string wad = doom + "freedoom" + n + ".wad", name = std::string("common/freedoom") + n + "-hexen";
-        ASSERT_EQ(RunProgram({"-ak", "DOOM", wad, name, name + ".txt"}).code, 0);
-        ASSERT_EQ(RunProgram({"-aknp", "DOOM", wad, name, name + ".txt"}).code, 0);
+        ASSERT_EQ(RunProgram({"-ak", "DOOM", wad, name, std::string("common/cut") + n + ".txt"}).code, 0);
+        ASSERT_EQ(RunProgram({"-aknp", "DOOM", wad, name, std::string("common/Typed") + n + ".txt"}).code, 0);
     }
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator("common"))
         written.insert(entry.path().filename().string());
-    EXPECT_EQ(written, (std::set<std::string>{"FREEDOOM.WAD", "FREEDOOM1-HEXEN.TXT", "FREEDOOM2-HEXEN.TXT",
-                                              "freedoom1-hexen.wad", "freedoom1-hexen.txt",
-                                              "freedoom1-hexen.htm", "freedoom2-hexen.wad", "freedoom2-hexen.txt",
-                                              "freedoom2-hexen.htm"}));
+    EXPECT_EQ(written, (std::set<std::string>{"FREEDOOM.WAD", "CUT1.TXT", "CUT2.TXT", "freedoom1-hexen.wad",
+                                              "freedoom2-hexen.wad", "Typed1.txt", "Typed1.htm", "Typed2.txt",
+                                              "Typed2.htm"}));
     // The last run without -n left freedoom2's conversion in FREEDOOM.WAD.
     EXPECT_EQ(ReadFileBytes("common/freedoom2-hexen.wad"), ReadFileBytes("common/FREEDOOM.WAD"));
     EXPECT_NE(ReadFileBytes("common/freedoom1-hexen.wad"), ReadFileBytes("common/freedoom2-hexen.wad"));
 
-    Bytes typed = ReadFileBytes("common/freedoom2-hexen.txt"), cut = ReadFileBytes("common/FREEDOOM2-HEXEN.TXT");
+    Bytes typed = ReadFileBytes("common/Typed2.txt"), cut = ReadFileBytes("common/CUT2.TXT");
     std::string typedText(typed.begin(), typed.end()), cutText(cut.begin(), cut.end());
-    EXPECT_NE(typedText.find("\r\nReport for conversion of MAP01 in " + doom + "freedoom2.wad\r\n"),
-              std::string::npos);
+    const std::string source = doom + "freedoom2.wad";
+    EXPECT_NE(typedText.find("\r\nReport for conversion of MAP01 in " + source + "\r\n"), std::string::npos);
     // The reports differ in the source's name alone.
-    std::string shown = cutText.substr(cutText.find(" in ") + 4);
-    shown.resize(shown.find('\r'));
-    EXPECT_EQ(shown, "/USR/SHARE/GAMES/DOOM/FREEDOOM.WAD");
-    size_t at = 0;
-    while ((at = cutText.find(shown, at)) != std::string::npos)
-        cutText.replace(at, shown.size(), doom + "freedoom2.wad");
+    const std::string shown = "/USR/SHARE/GAMES/DOOM/FREEDOOM.WAD";
+    size_t at = 0, replaced = 0;
+    for (; (at = cutText.find(shown, at)) != std::string::npos; at += source.size(), replaced++)
+        cutText.replace(at, shown.size(), source);
+    EXPECT_EQ(replaced, 32u);
     EXPECT_EQ(cutText, typedText);
 
-    Bytes page = ReadFileBytes("common/freedoom2-hexen.htm");
-    EXPECT_NE(std::string(page.begin(), page.end()).find("common/freedoom2-hexen.txt"), std::string::npos);
+    Bytes page = ReadFileBytes("common/Typed2.htm");
+    EXPECT_NE(std::string(page.begin(), page.end()).find("common/Typed2.txt"), std::string::npos);
 }
 
 // A display that keeps the last picture it was given.
