@@ -135,9 +135,10 @@ TEST_P(StatusImageRows, DrawTheFrame)
 }
 
 const std::string Dash = "\xC4";
-std::string Times(const std::string& s, int n)
+// `s` n times after `r`. (Built by appending: GCC 12 at -O3 takes
+// "literal" + std::string for an overlapping copy and warns.)
+std::string Times(const std::string& s, int n, std::string r = "")
 {
-    std::string r;
     for (int i = 0; i < n; i++)
         r += s;
     return r;
@@ -157,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCell{5, 80, 80, "\xB3", 0x19},
         ImageCell{6, 1, 1, "\xC3", 0x10},
         ImageCell{6, 2, 80, Times(Dash, 30) + "\xFE PROBLEM SPOTS \xFE" + Times(Dash, 31) + "\xB4", 0x19},
-        ImageCell{7, 1, 79, "\xB3" + std::string(78, ' '), 0x10}, ImageCell{17, 1, 79, "", 0x10},
+        ImageCell{7, 1, 79, Times(" ", 78, "\xB3"), 0x10}, ImageCell{17, 1, 79, "", 0x10},
         ImageCell{17, 80, 80, "\xB3", 0x19},
-        ImageCell{18, 1, 79, "\xC3" + Times(Dash, 33) + "\xFE OPTIONS \xFE" + Times(Dash, 34), 0x10},
+        ImageCell{18, 1, 79, Times(Dash, 33, "\xC3") + "\xFE OPTIONS \xFE" + Times(Dash, 34), 0x10},
         ImageCell{18, 80, 80, "\xB4", 0x19},
         ImageCell{19, 2, 6, "     ", 0x10},
         ImageCell{19, 7, 79, "Allow Key Doors  [ ]           Adjust Sector Heigths if too low [ ]      ", 0x17},
@@ -168,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCell{21, 80, 80, "\xB3", 0x19},
         ImageCell{22, 1, 1, "\xC3", 0x10},
         ImageCell{22, 2, 80, Times(Dash, 34) + "\xFE Status \xFE" + Times(Dash, 34) + "\xB4", 0x19},
-        ImageCell{23, 1, 15, "\xB3" + std::string(14, ' '), 0x10}, ImageCell{23, 16, 65, std::string(50, ' '), 0x00},
+        ImageCell{23, 1, 15, Times(" ", 14, "\xB3"), 0x10}, ImageCell{23, 16, 65, std::string(50, ' '), 0x00},
         ImageCell{23, 66, 79, std::string(14, ' '), 0x10},
-        ImageCell{24, 1, 79, "\xC0" + Times(Dash, 78), 0x10}, ImageCell{24, 80, 80, "\xD9", 0x19},
+        ImageCell{24, 1, 79, Times(Dash, 78, "\xC0"), 0x10}, ImageCell{24, 80, 80, "\xD9", 0x19},
         ImageCell{25, 1, 24, std::string(24, ' '), 0x09}, ImageCell{25, 25, 55, std::string(MakersNotice), 0x0E},
         ImageCell{25, 56, 80, std::string(25, 'x'), 0x77}, // not drawn
         ImageCell{26, 1, 80, std::string(80, 'x'), 0x77}));

@@ -72,8 +72,9 @@ TEST(BatchRun, ClosedStandardDescriptorsAreOpenedOnDevNull)
 {
     TempDir dir;
     WriteRun();
-    EXPECT_EQ(CommandOutput("(" + Program() + " DOOM SRC.WAD SAME </dev/null >/dev/null 2>&1; " + Program() +
-                    " DOOM SRC.WAD OUT <&- >&- 2>&-; echo \"EXIT=$?\") 2>&1"),
+    const std::string program = Program();
+    EXPECT_EQ(CommandOutput("(" + program + " DOOM SRC.WAD SAME </dev/null >/dev/null 2>&1; " + program +
+                            " DOOM SRC.WAD OUT <&- >&- 2>&-; echo \"EXIT=$?\") 2>&1"),
               "EXIT=0\n");
     EXPECT_EQ(FinishedOutputProblem(ReadFileBytes("OUT.WAD")), "");
     EXPECT_EQ(ReadFileBytes("OUT.WAD"), ReadFileBytes("SAME.WAD"));

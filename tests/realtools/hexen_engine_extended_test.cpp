@@ -220,7 +220,8 @@ TEST_F(HexenEngineExtended, WalkThroughsInBothEngines)
     std::vector<Walk> walks = Walks();
     std::vector<HexenJob> jobs;
     for (size_t k = 0; k < walks.size(); k++) {
-        const std::string wad = Convert(walks[k].level, "W" + std::to_string(k));
+        const std::string number = std::to_string(k);
+        const std::string wad = Convert(walks[k].level, "W" + number);
         jobs.push_back({HexenEngine::DsdaDoom, dsda, {wad}, walks[k].demo, true});
         jobs.push_back({HexenEngine::ChocolateHexen, chocolate, {wad}, walks[k].demo});
     }

@@ -230,8 +230,11 @@ TEST(ScriptFile, IsReadInPiecesAndByTheSourceGame)
     text += std::string(4095 - text.size(), '#');
     text += "\r\na=b\r\n";
     ASSERT_EQ(text[4095], '\r');
-    for (int k = 0; k < 1000; k++)
-        text += "S" + std::to_string(k) + "=T\r\n";
+    for (int k = 0; k < 1000; k++) {
+        text += "S";
+        text += std::to_string(k);
+        text += "=T\r\n";
+    }
     WriteFileBytes("DOOM.CS", Bytes(text.begin(), text.end()));
     std::string heretic = "[THINGS]\r\n1=2\r\n\x1A[THINGS]\r\n3=4\r\n";
     WriteFileBytes("heretic.cs", Bytes(heretic.begin(), heretic.end()));

@@ -28,7 +28,8 @@ TEST(WadWindow, LumpsAroundTheWindowSizeAreCopiedUnchanged)
         for (uint8_t& b : data)
             b = static_cast<uint8_t>(random());
         lumps.push_back(data);
-        wad.Lump("L" + std::to_string(k), data);
+        const std::string number = std::to_string(k);
+        wad.Lump("L" + number, data);
     }
     WriteFileBytes("SRC.WAD", wad.Build());
     RunResult r = RunProgram({"D", "SRC.WAD", "out"});
