@@ -11,9 +11,10 @@
 # DOOM-in-Hexen set, HERETIC on the ExMy levels of freedoom1, and the
 # sample PWAD of the build. Time is frozen with faketime (the weapon pieces
 # of -m are placed at random from a seed taken from the clock), so both
-# builds must be linked dynamically (any build type but a static Release,
-# or -DQUILLMAP_STATIC=OFF). Exits 1 when any file differs or is missing on
-# one side, naming it.
+# builds must be linked dynamically: the default build is a static Release,
+# so configure the builds compared with -DQUILLMAP_STATIC=OFF (or another
+# build type, such as RelWithDebInfo). Exits 1 when any file differs or is
+# missing on one side, naming it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -ge 2 ] || { echo "usage: $0 BEFORE_BINARY AFTER_BINARY [SCRATCH_DIR]" >&2; exit 2; }
@@ -23,6 +24,12 @@ doom=/usr/share/games/doom
 [ -f "$doom/freedoom1.wad" ] && [ -f "$doom/freedoom2.wad" ] ||
     { echo "needs Debian's freedoom (apt-get install freedoom)" >&2; exit 2; }
 command -v faketime >/dev/null || { echo "needs faketime (apt-get install faketime)" >&2; exit 2; }
+# faketime cannot reach into a statically linked program: its clock would
+# run, and the weapon pieces land elsewhere in each build.
+for bin in "$before" "$after"; do
+    [ -n "$(readelf -d "$bin" 2>/dev/null | grep '(NEEDED)' || true)" ] ||
+        { echo "$bin is linked statically; build it with -DQUILLMAP_STATIC=OFF" >&2; exit 2; }
+done
 sample="${SAMPLE_WAD:-$root/build/SAMPLE.WAD}"
 
 scratch="${3:-$(mktemp -d -t quillmap-compare-XXXXXX)}"
