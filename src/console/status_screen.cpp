@@ -4,6 +4,8 @@
 #include "console/screen.h"
 #include "console/screen_image.h"
 #include "console/text_windows.h"
+#include "platform/host.h"
+#include "platform/terminal.h"
 #include "run/settings.h"
 #include "util/strings.h"
 
@@ -149,6 +151,15 @@ void LogProblem(const std::string& text)
 {
     Console.TextAttribute = ProblemAttribute;
     ConsoleWriteLine(text);
+}
+
+void LogProblemGroup(const std::string& heading)
+{
+    // Straight to the terminal: the screen buffer's box holds what the
+    // display would show, and that is the problems alone.
+    Terminal* terminal = CurrentHost().terminal;
+    if (!Screen.DisplayShown && terminal)
+        terminal->WriteText(heading + "\r\n");
 }
 
 void FinishStatusScreen(int32_t totalProblems)

@@ -30,6 +30,9 @@ void ShowLumpProgress(std::string_view verb, const std::array<uint8_t, 8>& name)
 void ShowOutputName(const std::string& name);
 // Lists a problem spot in the problem box.
 void LogProblem(const std::string& text);
+// The line that names the level of the problems that follow: plain text
+// only, since the display's box has no room to spare.
+void LogProblemGroup(const std::string& heading);
 // Shows the total of problem spots and the completion message, waits for a
 // key and gives the screen back as it was before DrawStatusScreen.
 void FinishStatusScreen(int32_t totalProblems);

@@ -220,7 +220,8 @@ void BeginLevel(int32_t marker)
     Levels.Open = true;
     Levels.Marker = marker;
     Levels.Entries.clear();
-    StartLevelProblems();
+    StartLevelProblems(UpperStr(stored) == Levels.MapName ? "Level " + stored + ":"
+                                                          : "Level " + stored + " becomes " + Levels.MapName + ":");
     ShowProgress("Converting Lump \"" + stored + "\"");
 }
 
@@ -265,6 +266,8 @@ LevelRecord FinishLevel()
     record.Footer = hasBlockmap;
     record.ProblemCount = Problems.LevelCount;
     record.Problems = TakeProblems();
+    EndLevelProblems();
+    Levels.Converted++;
     record.ListDefaults = Settings.ExtendedSpecials && hasBlockmap;
     record.DefaultTextures = level.Extended.DefaultTextures;
     record.DefaultFlats = level.Extended.DefaultFlats;

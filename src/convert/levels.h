@@ -24,6 +24,8 @@ struct LevelWalkState {
     int16_t NextTid = 0;
     // Texture definitions, flats or sprites were copied into the output.
     bool CopiedGameResources = false;
+    // Levels converted so far.
+    int32_t Converted = 0;
 
     // The level being gathered: its marker, its entries after the marker,
     // its new name and number and, in split mode, its file's suffix.

@@ -4,6 +4,7 @@
 // for the report and the map page of its level.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ enum class ProblemKind : uint8_t {
     LumpNotSaved,  // a lump outside a level with no file to go to (not in the report)
 };
 
+constexpr size_t ProblemKindCount = 8;
+static_assert(static_cast<size_t>(ProblemKind::LumpNotSaved) + 1 == ProblemKindCount);
+
+// What a count of problems of a kind is called: "1 raised ceiling", "2
+// raised ceilings".
+struct ProblemKindName {
+    const char* one;
+    const char* many;
+};
+// Index: ProblemKind.
+extern const std::array<ProblemKindName, ProblemKindCount> ProblemKindNames;
+
+using ProblemCounts = std::array<int32_t, ProblemKindCount>;
+
+// "1032 unresolved line specials, 1 weapon piece not placed": the kinds
+// that occur, in the order of ProblemKind; "" when none does.
+std::string ProblemCountsText(const ProblemCounts& counts);
+
 struct Problem {
     ProblemKind Kind = ProblemKind::WholeLevel;
     // 0-based index of the record the kind names; -1 for none.
@@ -30,12 +49,23 @@ struct Problem {
     std::string Text;
 };
 
+// The group of problems met outside any level (before the first marker,
+// after a level's BLOCKMAP).
+constexpr const char* OutsideLevels = "Outside any level:";
+
 struct ProblemState {
     // Problems since the last level marker (a level's footer counts them)
     // and in the whole run. A level of tens of thousands of problem lines
     // must not wrap a 16-bit count.
     int32_t LevelCount = 0;
     int32_t TotalCount = 0;
+    // The whole run's problems by kind, for the summary that ends it.
+    ProblemCounts KindCounts{};
+    // Plain text gives the problems of each level under a line naming the
+    // level; it is shown before the level's first problem, so a level
+    // without problems takes no line.
+    std::string Group = OutsideLevels;
+    bool GroupShown = false;
     // Problems not yet handed on to the report, in the order met.
     std::vector<Problem> Kept;
 };
@@ -47,7 +77,11 @@ void ResetProblems();
 // Reports a problem spot.
 void ReportProblem(ProblemKind kind, int32_t record, std::string text);
 
-// A level starts: its count starts from 0.
-void StartLevelProblems();
+// A level starts: its count starts from 0, and its problems go under the
+// heading given.
+void StartLevelProblems(std::string heading);
+// The level has ended: what follows is outside any level until the next
+// one starts.
+void EndLevelProblems();
 // The problems kept since the last call, handed on.
 std::vector<Problem> TakeProblems();

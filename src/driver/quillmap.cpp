@@ -86,6 +86,55 @@ static void SayWhatTheSourceIs(const std::vector<DirEntry>& directory, int32_t l
         ConsoleWriteLine(warning);
 }
 
+// A list wrapped to the 80-column console after its ", " separators,
+// continuation lines indented by two.
+static void WriteWrappedList(const std::string& text)
+{
+    constexpr size_t Width = 79;
+    const std::string separator = ", ";
+    std::string line;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(separator, start);
+        end = end == std::string::npos ? text.size() : end + separator.size();
+        std::string item = text.substr(start, end - start);
+        // The separator's blank may stand at the end of a full line.
+        size_t length = line.size() + item.size() - (item.back() == ' ' ? 1 : 0);
+        if (!line.empty() && line != "  " && length > Width) {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            ConsoleWriteLine(line);
+            line = "  ";
+        }
+        line += item;
+        start = end;
+    }
+    ConsoleWriteLine(line);
+}
+
+// What stays on the screen when the display has closed, and ends plain
+// text: the files written, the levels, the problems by kind and where the
+// report and the map page are.
+static void ShowSummary()
+{
+    ConsoleWriteLine("");
+    const std::vector<std::string>& outputs = Wad.OutputPaths;
+    if (outputs.empty())
+        ConsoleWriteLine("PWAD written: none, since -s writes one for each level");
+    else if (outputs.size() == 1)
+        ConsoleWriteLine("PWAD written: " + outputs.front());
+    else
+        ConsoleWriteLine("PWADs written: " + IntToStr(static_cast<int32_t>(outputs.size())) + " files, " +
+                         outputs.front() + " to " + outputs.back());
+    ConsoleWriteLine("Levels converted: " + IntToStr(Levels.Converted));
+    std::string kinds = ProblemCountsText(Problems.KindCounts);
+    WriteWrappedList("Problem spots: " + IntToStr(Problems.TotalCount) + (kinds.empty() ? "" : " (" + kinds + ")"));
+    // Paths are never wrapped: one cut at its blanks could not be copied.
+    if (!Settings.ReportFileName.empty())
+        ConsoleWriteLine("Report: " + Settings.ReportPath);
+    if (MapPageAsked())
+        ConsoleWriteLine("Map page: " + Settings.MapPagePath);
+}
+
 static void MainSequence(const std::vector<std::string>& args)
 {
     ConsoleStart();
@@ -173,6 +222,7 @@ static void MainSequence(const std::vector<std::string>& args)
         ConsoleWriteLine("-m ignored: the conversion script says mega pieces do not apply to its game.");
     else if (Settings.AddMegaWeapons && *MegaPiecesNeverSpawnLine(MegaPieceThingFlags()) != '\0')
         ConsoleWriteLine(MegaPiecesNeverSpawnLine(MegaPieceThingFlags()));
+    ShowSummary();
 }
 
 int RunQuillMap(const std::vector<std::string>& args, const Host& host)

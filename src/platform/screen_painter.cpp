@@ -26,6 +26,12 @@ void ScreenPainter::Forget()
     shown_.clear();
 }
 
+void ScreenPainter::SetTerminalSize(int columns, int rows)
+{
+    terminalColumns_ = columns;
+    terminalRows_ = rows;
+}
+
 std::string ScreenPainter::Repaint()
 {
     if (shown_.empty())
@@ -43,9 +49,21 @@ std::string ScreenPainter::Paint(const ScreenView& view)
         columns_ = view.columns;
         rows_ = view.rows;
     }
+    // Centred, the odd cell left over going right and down; a terminal
+    // smaller than the screen shows its top left part.
+    const int top = std::max(0, (terminalRows_ - view.rows) / 2);
+    const int left = std::max(0, (terminalColumns_ - view.columns) / 2);
+    std::string out;
+    if (top != top_ || left != left_) {
+        // The old picture would stay beside the new one.
+        if (!shown_.empty())
+            out = "\x1b[0m\x1b[2J";
+        shown_.clear();
+        top_ = top;
+        left_ = left;
+    }
     const bool everything = shown_.empty();
 
-    std::string out;
     int attribute = -1;
     int nextRow = -1, nextColumn = -1; // where the terminal's cursor stands
     for (int row = 0; row < view.rows; row++) {
@@ -55,7 +73,7 @@ std::string ScreenPainter::Paint(const ScreenView& view)
             if (!everything && shown_[k] == ch && shown_[k + 1] == at)
                 continue;
             if (row != nextRow || column != nextColumn)
-                out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+                out += "\x1b[" + std::to_string(top + row + 1) + ";" + std::to_string(left + column + 1) + "H";
             if (at != attribute) {
                 out += AttributeSequence(at);
                 attribute = at;

@@ -171,6 +171,15 @@ void LeaveAtExit()
     LeaveTerminal();
 }
 
+// The terminal's size in cells; 0, 0 when it cannot be told.
+struct winsize WindowSize()
+{
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        size = {};
+    return size;
+}
+
 bool DisplayPossible()
 {
     if (!isatty(STDOUT_FILENO))
@@ -178,11 +187,9 @@ bool DisplayPossible()
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0)
         return false;
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
-        return false;
     // A smaller window would wrap and scroll the display into a mess; such
     // a terminal gets plain lines.
+    struct winsize size = WindowSize();
     return size.ws_col >= DisplayColumns && size.ws_row >= DisplayRows;
 }
 
@@ -248,6 +255,7 @@ public:
         RepaintWanted = 0;
         WriteAll(STDOUT_FILENO, EnterDisplay, sizeof EnterDisplay - 1);
         painter_.Forget();
+        MeasureWindow();
         return true;
     }
 
@@ -261,6 +269,7 @@ public:
             // cleared one.
             RepaintWanted = 0;
             painter_.Forget();
+            MeasureWindow();
             out = "\x1b[0m\x1b[2J";
         }
         out += painter_.Paint(view);
@@ -322,11 +331,19 @@ private:
         return !(mode.c_oflag & OPOST) || !(mode.c_oflag & ONLCR);
     }
 
+    // The display stands in the middle of the window.
+    void MeasureWindow()
+    {
+        struct winsize size = WindowSize();
+        painter_.SetTerminalSize(size.ws_col, size.ws_row);
+    }
+
     // A resize or a resume: the display drawn again as it was.
     void RepaintIfWanted()
     {
         if (!RepaintWanted || !DisplayEntered)
             return;
+        MeasureWindow();
         std::string out = painter_.Repaint();
         if (!out.empty()) {
             RepaintWanted = 0;

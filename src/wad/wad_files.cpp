@@ -410,6 +410,7 @@ std::vector<uint8_t> ReadInputLump(int32_t i)
 void CreateOutputWad(const std::string& suffix)
 {
     Wad.OutputFile = CreatePending(OutputHostPath(suffix), CommitOrder::Output);
+    Wad.OutputPaths.push_back(OutputHostPath(suffix));
 
     Wad.OutputHeader = WadHeader{StrToTag("PWAD"), 0, WadHeaderSize};
     Wad.OutputDirectory.clear();

@@ -51,6 +51,8 @@ struct WadState {
     std::vector<DirEntry> InputDirectory;
 
     CheckedFile OutputFile;
+    // Every output file the run has created, by its host path, in order.
+    std::vector<std::string> OutputPaths;
     // LumpCount is OutputLumpCount and DirectoryOffset is OutputOffset: the
     // header is complete the moment the last lump has been appended.
     WadHeader OutputHeader;

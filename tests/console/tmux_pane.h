@@ -59,6 +59,13 @@ public:
 
     void SendKeys(const std::string& keys) { std::system((tmux_ + " send-keys -t run " + keys).c_str()); }
 
+    // The window as if the user had resized it.
+    void Resize(int columns, int rows)
+    {
+        std::system((tmux_ + " resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows))
+                        .c_str());
+    }
+
     // Ends what runs in the pane and starts the command there instead.
     bool Restart(const std::string& shellCommand)
     {

@@ -80,4 +80,30 @@ TEST(ScreenPainter, DrawsEverythingFirstThenOnlyChangedCells)
     EXPECT_EQ(painter.Repaint(), "");
 }
 
+// In a larger terminal the screen stands in the middle; when the terminal's
+// size moves it, the old picture is cleared and the whole screen drawn at
+// its new place.
+TEST(ScreenPainter, CentresTheScreenInALargerTerminal)
+{
+    ScreenPainter painter;
+    Grid g;
+    painter.SetTerminalSize(11, 8); // 7 columns and 5 rows to spare
+    EXPECT_EQ(painter.Paint(g.View()), "\x1b[3;4H\x1b[0;37;40m....\x1b[4;4H....\x1b[5;4H....\x1b[0m");
+    g.Put(0, 1, 'x', 0x07);
+    EXPECT_EQ(painter.Paint(g.View()), "\x1b[4;4H\x1b[0;37;40mx\x1b[0m");
+
+    painter.SetTerminalSize(11, 8);
+    EXPECT_EQ(painter.Paint(g.View()), "");
+    painter.SetTerminalSize(6, 3);
+    EXPECT_EQ(painter.Paint(g.View()), "\x1b[0m\x1b[2J\x1b[1;2H\x1b[0;37;40m....\x1b[2;2Hx...\x1b[3;2H....\x1b[0m");
+    // A terminal smaller than the screen shows its top left part.
+    painter.SetTerminalSize(2, 2);
+    ScreenPainter atTopLeft;
+    EXPECT_EQ(painter.Paint(g.View()), "\x1b[0m\x1b[2J" + atTopLeft.Paint(g.View()));
+    // A repaint draws at the place in use.
+    painter.SetTerminalSize(6, 3);
+    painter.Paint(g.View());
+    EXPECT_EQ(painter.Repaint(), "\x1b[0m\x1b[2J\x1b[1;2H\x1b[0;37;40m....\x1b[2;2Hx...\x1b[3;2H....\x1b[0m");
+}
+
 } // namespace

@@ -267,7 +267,7 @@ TEST(MapPageRun, OptionNamesAndMessages)
 
     r = RunProgram({"-ap", "DOOM", "FIX.WAD", "OUT", "rep/long-report-name.txt"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.text.find("done!\r\n\r\nOptions: -a -p\r\n** "), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("done!\r\n\r\nOptions: -a -p\r\nLevel E1M1 becomes MAP01:\r\n** "), std::string::npos) << r.text;
     EXPECT_TRUE(std::filesystem::exists("rep/LONG-REP.HTM"));
     r = RunProgram({"-l", "DOOM", "FIX.WAD", "OUT"});
     EXPECT_NE(r.text.find("\r\nOptions: -l\r\n"), std::string::npos) << r.text;

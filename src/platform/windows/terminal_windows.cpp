@@ -130,16 +130,23 @@ void LeaveAtExit()
     LeaveConsole();
 }
 
-bool DisplayPossible()
+// The console window's size in cells; false when it cannot be told.
+bool WindowSize(int& columns, int& rows)
 {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!IsConsole(Output) || !GetConsoleScreenBufferInfo(Output, &info))
         return false;
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+    rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return true;
+}
+
+bool DisplayPossible()
+{
     // A smaller window would wrap and scroll the display into a mess; such
     // a console gets plain lines.
-    int columns = info.srWindow.Right - info.srWindow.Left + 1;
-    int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    return columns >= DisplayColumns && rows >= DisplayRows;
+    int columns = 0, rows = 0;
+    return WindowSize(columns, rows) && columns >= DisplayColumns && rows >= DisplayRows;
 }
 
 bool IsModifierKey(WORD key)
@@ -208,8 +215,12 @@ public:
 
     void ShowScreen(const ScreenView& view) override
     {
-        if (DisplayEntered)
-            WriteWide(Output, WidenUtf8(painter_.Paint(view)));
+        if (!DisplayEntered)
+            return;
+        // The console tells of a resize only through its input events,
+        // which are read at the key wait: the window is measured each time.
+        MeasureWindow();
+        WriteWide(Output, WidenUtf8(painter_.Paint(view)));
     }
 
     void EndScreen() override
@@ -247,8 +258,10 @@ public:
             DWORD got = 0;
             if (!ReadConsoleInputW(Input, &record, 1, &got) || got == 0)
                 return;
-            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                MeasureWindow();
                 WriteWide(Output, WidenUtf8(painter_.Repaint()));
+            }
             if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
                 !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode))
                 return;
@@ -258,6 +271,14 @@ public:
     void Restore() override { EndScreen(); }
 
 private:
+    // The display stands in the middle of the window.
+    void MeasureWindow()
+    {
+        int columns = 0, rows = 0;
+        if (WindowSize(columns, rows))
+            painter_.SetTerminalSize(columns, rows);
+    }
+
     HANDLE error_ = INVALID_HANDLE_VALUE;
     ScreenPainter painter_;
 };
