@@ -3,7 +3,9 @@
 // inline SVG in map units, flipped so that the map's y axis points up; the
 // lines of the level are two paths (two-sided and one-sided), the problem
 // lines of each kind one more, and every problem spot a circle with the
-// report's line as its tooltip.
+// report's line as its tooltip. An index of the levels leads to each, each
+// level back to it, each circle to its line of the list and back; every
+// picture fits the window it is seen in.
 #include "report/map_page.h"
 
 #include "report/report.h"
@@ -22,17 +24,22 @@ namespace {
 
 struct MapPageState {
     CheckedFile File;
-    // Bytes not yet written: a page is written a level at a time.
+    // Bytes not yet written.
     std::string Pending;
-    // Sections written so far; numbers the anchors of the next one.
+    // Sections drawn so far; numbers the anchors of the next one.
     int32_t Levels = 0;
+    // The index stands above the levels and is known only when the last
+    // has been drawn: its rows and the sections wait for the page's end.
+    std::string IndexRows;
+    std::string Sections;
 };
 
 MapPageState Page;
 
 constexpr size_t PendingSize = 64 * 1024;
 
-// Largest picture, in pixels; a level is scaled to fit.
+// Largest picture, in pixels, where the page's style does not size it; a
+// level is scaled to fit.
 constexpr double PictureWidth = 960;
 constexpr double PictureHeight = 860;
 
@@ -57,7 +64,9 @@ const char* const PageStyle =
     "body{font-family:sans-serif;margin:1em 2em;color:#222;background:#fff}"
     "h2{font-size:1.2em;margin:2em 0 .3em}"
     "p.level{margin:.2em 0}"
-    "svg.map{display:block;max-width:100%;height:auto;border:1px solid #999;margin:.6em 0}"
+    // As wide as the page and never taller than the window: the picture
+    // keeps its proportions inside, centred.
+    "svg.map{display:block;width:100%;height:auto;max-height:calc(100vh - 1em);margin:.6em 0}"
     ".map .bg{fill:#fbf8ef}"
     ".map .two{fill:none;stroke:#b4b4b4;stroke-width:1;vector-effect:non-scaling-stroke}"
     ".map .one{fill:none;stroke:#1e1e1e;stroke-width:1.5;vector-effect:non-scaling-stroke;stroke-linecap:round}"
@@ -71,6 +80,10 @@ const char* const PageStyle =
     ".swatch.one,.swatch.two{border-radius:0;height:.2em}"
     ".swatch.one{background:#1e1e1e}.swatch.two{background:#b4b4b4}.swatch.none{background:#fff;border:1px solid #999}"
     "ol.problems li:target{background:#ffec99}"
+    "table.index{border-collapse:collapse;margin:.6em 0}"
+    "table.index th,table.index td{text-align:left;padding:.15em 1em .15em 0;vertical-align:top}"
+    "table.index td.count{text-align:right}"
+    "p.back{margin:.2em 0;font-size:.9em}"
     ".record{color:#666;font-size:.9em}";
 
 std::string KindStyles()
@@ -237,6 +250,7 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
     s += "<h2>" + XmlText("Report for conversion of " + markerName + " in " + Settings.SourceWadName) + "</h2>\n";
     s += "<p class=\"level\">" + XmlText("New level will be: " + mapName) + "</p>\n";
     s += "<p class=\"level\">" + XmlText("Total # of problems: " + IntToStr(problemCount)) + "</p>\n";
+    s += "<p class=\"back\"><a class=\"back\" href=\"#index\">Back to the index of levels</a></p>\n";
 
     // The extent of the lines and of the spots.
     double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
@@ -299,10 +313,11 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
             if (!placed[j].Placed)
                 continue;
             const Problem& spot = spots[j];
-            s += "<circle id=\"" + anchor + "-s" + IntToStr(static_cast<int32_t>(j + 1)) + "\" class=\"spot " +
-                 Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\" cx=\"" + Num(placed[j].X) + "\" cy=\"" +
-                 Num(placed[j].Y) + "\" r=\"" + Num(radius) + "\"><title>" + XmlText(PageLine(spot)) + "\n" +
-                 XmlText(RecordText(spot)) + "</title></circle>\n";
+            std::string number = IntToStr(static_cast<int32_t>(j + 1));
+            s += "<a href=\"#" + anchor + "-p" + number + "\"><circle id=\"" + anchor + "-s" + number +
+                 "\" class=\"spot " + Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\" cx=\"" +
+                 Num(placed[j].X) + "\" cy=\"" + Num(placed[j].Y) + "\" r=\"" + Num(radius) + "\"><title>" +
+                 XmlText(PageLine(spot)) + "\n" + XmlText(RecordText(spot)) + "</title></circle></a>\n";
         }
         s += "</g>\n</svg>\n";
     }
@@ -365,8 +380,8 @@ void OpenMapPage()
          XmlText("Every converted level of the report " + Settings.ReportFileName +
                  ", drawn from its vertexes and linedefs with north up: one-sided lines dark, two-sided lines "
                  "light, every problem spot a coloured circle on its line, in its sector or on its thing. "
-                 "Hold the pointer over a circle for the report's line; each line of the list below a picture "
-                 "leads to its circle. In the report's lines LINEDEF #n counts from 1 and the sector in "
+                 "Hold the pointer over a circle for the report's line; a click on it leads to its line of the "
+                 "list below the picture, and each line of the list leads to its circle. In the report's lines LINEDEF #n counts from 1 and the sector in "
                  "(Sector:s) from 0; in \"Adjusting Ceiling on sector #n\" and \"SECTOR #n\" n counts from 1. "
                  "A map editor "
                  "numbers linedefs, sectors and things from 0, and every tooltip and list line gives that "
@@ -374,28 +389,42 @@ void OpenMapPage()
          "</p>\n");
 }
 
+std::string MapPageIndexRow(int32_t ordinal, const std::string& markerName, const std::string& mapName,
+                            int32_t problemCount, const std::vector<Problem>& problems)
+{
+    ProblemCounts counts{};
+    for (const Problem& problem : problems)
+        counts[static_cast<size_t>(problem.Kind)]++;
+    std::string level = UpperStr(markerName) == mapName ? markerName : markerName + " becomes " + mapName;
+    return "<tr><td><a href=\"#L" + IntToStr(ordinal) + "\">" + XmlText(level) + "</a></td><td class=\"count\">" +
+           IntToStr(problemCount) + "</td><td>" + XmlText(ProblemCountsText(counts)) + "</td></tr>\n";
+}
+
 void MapPageLevel(const LevelRecord& record)
 {
     if (!MapPageWanted() || !record.IsLevel)
         return;
     Page.Levels++;
-    std::string section = MapPageSection(Page.Levels, record.MarkerName, record.MapName, record.ProblemCount,
-                                         record.Picture, record.Problems);
-    if (section.size() < PendingSize) {
-        Emit(section);
-        return;
-    }
-    // A large section is written as it stands rather than copied.
-    Flush();
-    WriteChecked(Page.File, section.data(), static_cast<int64_t>(section.size()));
+    Page.IndexRows +=
+        MapPageIndexRow(Page.Levels, record.MarkerName, record.MapName, record.ProblemCount, record.Problems);
+    Page.Sections += MapPageSection(Page.Levels, record.MarkerName, record.MapName, record.ProblemCount,
+                                    record.Picture, record.Problems);
 }
 
 void CloseMapPage()
 {
     if (!MapPageWanted())
         return;
-    if (Page.Levels == 0)
+    if (Page.Levels == 0) {
         Emit("<p>The source holds no level.</p>\n");
+    } else {
+        Emit("<table id=\"index\" class=\"index\">\n<tr><th>Level</th><th>Problems</th><th>By kind</th></tr>\n");
+        Emit(Page.IndexRows);
+        Emit("</table>\n");
+        // The sections are written as they stand rather than copied.
+        Flush();
+        WriteChecked(Page.File, Page.Sections.data(), static_cast<int64_t>(Page.Sections.size()));
+    }
     Emit("</body>\n</html>\n");
     Flush();
     CloseChecked(Page.File);

@@ -1,7 +1,8 @@
 // The map page (-p): an XHTML page beside the report with a picture of every
 // converted level and its problem spots marked where they are, each with the
-// report's own line. The driver hands it each level's record as the level
-// is written; the page draws the level's section then and writes it out.
+// report's own line, and an index of the levels above them. The driver
+// hands it each level's record as the level is written; the page draws the
+// level's section then and writes the page out when it is closed.
 #pragma once
 
 #include "convert/level_record.h"
@@ -30,6 +31,10 @@ void MapPageLevel(const LevelRecord& record);
 // `ordinal` (from 1) makes its anchors unique on the page.
 std::string MapPageSection(int32_t ordinal, const std::string& markerName, const std::string& mapName,
                            int32_t problemCount, const LevelPicture& picture, const std::vector<Problem>& problems);
+// The index's row of that level: its names, a link to its section, its
+// problem count and its problems by kind.
+std::string MapPageIndexRow(int32_t ordinal, const std::string& markerName, const std::string& mapName,
+                            int32_t problemCount, const std::vector<Problem>& problems);
 // Text as XML character data: &, <, >, " and ' escaped, every byte taken as
 // code page 437 and written as UTF-8.
 std::string XmlText(const std::string& cp437);

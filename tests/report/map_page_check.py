@@ -9,7 +9,9 @@ report in the report's order with the report's heading lines, and mark every
 problem of the report (and every raised ceiling) exactly once: a line's mark
 at the middle of that LINEDEF, a sector's mark inside that SECTOR, a weapon
 piece's mark on the THINGS record its tooltip names, all in the source's own
-coordinates. With --png, the screenshot of the page (its first picture at
+coordinates. An index above the levels must lead to each level in order,
+each level back to the index, each mark to its line of the list and that
+line back to the mark. With --png, the screenshot of the page (its first picture at
 the top of the window) must show each mark in its kind's colour at the
 pixel where the picture's scale puts it.
 
@@ -181,6 +183,14 @@ def check_page(page_path, report_path, source_path):
     levels = levels_of(read_wad(source_path))
     if len(levels) != len(report):
         fail("source has %d levels, the report %d" % (len(levels), len(report)))
+    if sections:
+        index = root.find(".//*[@id='index']")
+        targets = [a.get("href") for a in index.iter(XHTML + "a")] if index is not None else []
+        if targets != ["#" + section.get("id") for section in sections]:
+            fail("the index leads to %s, not to the levels in order" % targets)
+        for section in sections:
+            if section.find(".//" + XHTML + "a[@href='#index']") is None:
+                fail("%s: no link back to the index" % section.get("id"))
 
     marks = 0
     first_svg = None
@@ -210,8 +220,19 @@ def check_page(page_path, report_path, source_path):
         drawn = sum(p.get("d").count("L") for p in paths if p.get("class") in ("one", "two"))
         if level is not None and drawn != len(level["lines"]):
             fail("%s: %d lines drawn, the level has %d" % (where, drawn, len(level["lines"])))
-        circles = group.findall(SVG + "circle")
+        circles = list(group.iter(SVG + "circle"))
         marks += len(circles)
+        # Each mark leads to its line of the list, and that line to it.
+        items_by_id = {li.get("id"): li for li in section.findall(XHTML + "ol/" + XHTML + "li")}
+        links = group.findall(SVG + "a")
+        if len(links) != len(circles):
+            fail("%s: %d marks, %d of them links" % (where, len(circles), len(links)))
+        for link in links:
+            circle = link.find(SVG + "circle")
+            item = items_by_id.get((link.get("href") or "")[1:])
+            back = item.find(XHTML + "a") if item is not None else None
+            if circle is None or back is None or back.get("href") != "#" + circle.get("id"):
+                fail("%s: mark link %s does not lead to a list line that leads back" % (where, link.get("href")))
         by_line = {}
         for circle in circles:
             title = text_of(circle.find(SVG + "title")).split("\n")

@@ -71,6 +71,8 @@ TEST(MapPage, SpotsWithoutAPlaceAreListedWithoutAMark)
     EXPECT_EQ(Count(s, "<circle"), 1u);
     EXPECT_NE(s.find("<circle id=\"L3-s1\" class=\"spot k-special\" cx=\"64\" cy=\"0\""), std::string::npos) << s;
     EXPECT_NE(s.find("<li id=\"L3-p1\"><a href=\"#L3-s1\">"), std::string::npos);
+    EXPECT_NE(s.find("<a href=\"#L3-p1\"><circle id=\"L3-s1\""), std::string::npos) << s;
+    EXPECT_NE(s.find("<a class=\"back\" href=\"#index\">"), std::string::npos);
     EXPECT_EQ(Count(s, "(not on the map)"), 2u);
     EXPECT_NE(s.find("<span class=\"swatch none\"></span>** Unable to add MEGA PIECE #1"), std::string::npos);
     EXPECT_NE(s.find("<span class=\"swatch none\"></span>Level MAP01 has no BLOCKMAP</li>"), std::string::npos);
@@ -81,6 +83,21 @@ TEST(MapPage, SpotsWithoutAPlaceAreListedWithoutAMark)
     s = MapPageSection(1, "MAP02", "MAP02", 0, DrawLevel(ModelOf({}, {}, 0), {}), {});
     EXPECT_NE(s.find("<p>No lines to draw.</p>"), std::string::npos);
     EXPECT_EQ(s.find("<ol"), std::string::npos);
+}
+
+TEST(MapPage, IndexRowNamesTheLevelAndCountsItsProblemsByKind)
+{
+    std::vector<Problem> problems = {
+        {ProblemKind::LineSpecial, 0, "Unresolved Line Special #48: LINEDEF #1 (Sector:0)"},
+        {ProblemKind::RaisedCeiling, 2, "Adjusting Ceiling on sector #3"},
+        {ProblemKind::LineSpecial, 4, "Unresolved Line Special #48: LINEDEF #5 (Sector:0)"},
+    };
+    EXPECT_EQ(MapPageIndexRow(2, "e1m1", "MAP01", 3, problems),
+              "<tr><td><a href=\"#L2\">e1m1 becomes MAP01</a></td><td class=\"count\">3</td>"
+              "<td>2 unresolved line specials, 1 raised ceiling</td></tr>\n");
+    EXPECT_EQ(MapPageIndexRow(1, "map07<", "MAP07", 0, {}),
+              "<tr><td><a href=\"#L1\">map07&lt; becomes MAP07</a></td><td class=\"count\">0</td><td></td></tr>\n");
+    EXPECT_NE(MapPageIndexRow(1, "MAP07", "MAP07", 0, {}).find("<a href=\"#L1\">MAP07</a></td>"), std::string::npos);
 }
 
 TEST(MapPage, LinesThatJoinShareOneSubpath)
@@ -253,6 +270,28 @@ TEST(MapPageRun, Freedoom2PageMarksEveryProblemOfTheReport)
     ASSERT_EQ(plain.code, 0);
     EXPECT_EQ(ReadFileBytes("PLAIN.TXT"), ReadFileBytes("FREEDOOM2-REPORT.TXT"));
     EXPECT_EQ(ReadFileBytes("PLAIN.WAD"), ReadFileBytes("OUT.WAD"));
+}
+
+// The freedoom2 page as a reader uses it: every picture (MAP01 is taller
+// than wide) fits a window 1000 pixels high and one of 800x600, and the
+// index, the links back, the circles and the list lines lead where they say
+// when clicked.
+TEST(MapPageRun, ChromiumFollowsTheLinksAndFitsEveryPictureToTheWindow)
+{
+    REQUIRE_FILE(realtools::Freedoom2Wad, "freedoom");
+    REQUIRE_PYTHON(python);
+    REQUIRE_TOOL(chromium, "chromium");
+    TempDir dir;
+    std::filesystem::copy_file(std::string(QUILLMAP_SOURCE_DIR) + "/scripts/hexen/DOOM.CS", "DOOM.CS");
+    RunResult r = RunProgram({"-akp", "DOOM", realtools::Freedoom2Wad, "OUT", "FD2.TXT"});
+    ASSERT_EQ(r.code, 0) << r.errors;
+    realtools::ToolRun browse = realtools::RunTool(
+        {python, std::string(QUILLMAP_SOURCE_DIR) + "/tests/report/map_page_browse.py", chromium, "FD2.HTM"},
+        ToolEnvironment(dir.Path()), dir.Path(), 180000);
+    EXPECT_EQ(browse.exitCode, 0) << browse.Describe();
+    EXPECT_NE(browse.out.find("32 pictures fit 800x600 and 1200x1000; index, back link, circle and list line"),
+              std::string::npos)
+        << browse.out;
 }
 
 TEST(MapPageRun, OptionNamesAndMessages)
