@@ -34,10 +34,7 @@ constexpr OpcodeInfo Opcodes[AcsOpcodeCount] = {
     {"SETLINEBLOCKING", 0}, {"SETLINESPECIAL", 0}, {"THINGSOUND", 0}, {"ENDPRINTBOLD", 0},
 };
 
-constexpr int32_t AcsGoto = 52;
-constexpr int32_t AcsIfGoto = 53;
 constexpr int32_t AcsRestart = 69;
-constexpr int32_t AcsIfNotGoto = 79;
 constexpr int32_t AcsCaseGoto = 84;
 
 constexpr int32_t HeaderSize = 8;
@@ -99,6 +96,19 @@ AcsInstruction AcsEnd()
     return {AcsTerminate, {}};
 }
 
+bool AcsIsJump(int32_t opcode)
+{
+    return opcode == AcsGoto || opcode == AcsIfGoto || opcode == AcsIfNotGoto || opcode == AcsCaseGoto;
+}
+
+AcsInstruction AcsJump(int32_t opcode, const std::vector<AcsInstruction>& code, size_t target)
+{
+    int32_t offset = 0;
+    for (size_t k = 0; k < target && k < code.size(); k++)
+        offset += 4 * (1 + static_cast<int32_t>(code[k].Operands.size()));
+    return {opcode, {offset}};
+}
+
 std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts, const std::vector<std::string>& strings)
 {
     size_t code = 0;
@@ -111,12 +121,15 @@ std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts, const
     std::vector<uint8_t> out{'A', 'C', 'S', 0};
     out.reserve(HeaderSize + code + text + 8 + DirectoryEntrySize * scripts.size() + 4 * strings.size());
     Append(out, static_cast<int32_t>(HeaderSize + code + text));
-    for (const AcsScript& s : scripts)
+    int32_t start = HeaderSize;
+    for (const AcsScript& s : scripts) {
         for (const AcsInstruction& i : s.Code) {
             Append(out, i.Opcode);
-            for (int32_t v : i.Operands)
-                Append(out, v);
+            for (size_t k = 0; k < i.Operands.size(); k++)
+                Append(out, i.Operands[k] + (AcsIsJump(i.Opcode) && k + 1 == i.Operands.size() ? start : 0));
         }
+        start += static_cast<int32_t>(CodeSize(s));
+    }
     std::vector<int32_t> stringOffsets;
     for (const std::string& s : strings) {
         stringOffsets.push_back(static_cast<int32_t>(out.size()));
@@ -197,7 +210,7 @@ bool ReadScriptCode(LumpReader& in, int32_t codeEnd, AcsScript& script)
             }
             if (op == AcsRestart)
                 break; // back to the start, which is already read
-            if (op == AcsGoto || op == AcsIfGoto || op == AcsIfNotGoto || op == AcsCaseGoto) {
+            if (AcsIsJump(op)) {
                 int32_t target = code[at].Operands.back();
                 pending.push_back(target);
                 if (op == AcsGoto)
@@ -220,8 +233,11 @@ bool ReadScriptCode(LumpReader& in, int32_t codeEnd, AcsScript& script)
         in.Error = where + " never reaches TERMINATE";
         return false;
     }
-    for (auto& [at, i] : code)
+    for (auto& [at, i] : code) {
+        if (AcsIsJump(i.Opcode))
+            i.Operands.back() -= script.CodeOffset;
         script.Code.push_back(std::move(i));
+    }
     return true;
 }
 

@@ -10,6 +10,11 @@
 //   argument count; then the string count and an offset per string.
 // A script numbered 1000 + n is OPEN script n: the engine starts it by
 // itself 35 tics after the level starts.
+//
+// Jump operands (GOTO, IFGOTO, IFNOTGOTO, CASEGOTO) are absolute offsets in
+// the lump. A script held here names its jumps by their offset from the
+// start of its own code, which does not depend on where the script lands:
+// the writer adds the script's offset, the reader takes it away.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +24,20 @@
 // The opcodes this program writes; the instruction set has 102 (0-101).
 enum AcsOpcode : int32_t {
     AcsTerminate = 1,
+    AcsPushNumber = 3,
     AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
+    AcsLessThan = 21,          // pops b, a; pushes a < b
+    AcsAssignScriptVar = 25,
+    AcsPushScriptVar = 28,
+    AcsPushMapVar = 29,
+    AcsIncMapVar = 47,
+    AcsGoto = 52,
+    AcsIfGoto = 53,    // pops a value; jumps when it is not 0
     AcsDelayDirect = 56,
+    AcsThingCountDirect = 60, // type and thing ID inline; type 0 counts every thing with the ID, dead or alive
     AcsTagWaitDirect = 62, // the tag inline: wait until its sectors' movers stop
     AcsChangeFloorDirect = 66, // tag and string number inline: the floor flat named
+    AcsIfNotGoto = 79, // pops a value; jumps when it is 0
 };
 
 constexpr int32_t AcsOpcodeCount = 102;
@@ -58,12 +73,15 @@ AcsInstruction AcsDelay(int32_t tics);
 AcsInstruction AcsTagWait(int32_t tag);
 AcsInstruction AcsChangeFloor(int32_t tag, int32_t string);
 AcsInstruction AcsEnd();
+// A jump to the instruction `target` (its index in `code`, which may be
+// code.size() for the instruction appended next).
+AcsInstruction AcsJump(int32_t opcode, const std::vector<AcsInstruction>& code, size_t target);
+// True for the opcodes whose last operand is a jump target.
+bool AcsIsJump(int32_t opcode);
 
 // The lump holding these scripts, code in the order given, and the strings
 // (numbered from 0 in the order given; their text follows the code).
-// Without scripts and strings it is the 16-byte empty lump. Jump operands
-// are written as given (absolute offsets in the lump); the scripts this
-// program makes have none.
+// Without scripts and strings it is the 16-byte empty lump.
 std::vector<uint8_t> WriteAcsObject(const std::vector<AcsScript>& scripts,
                                     const std::vector<std::string>& strings = {});
 

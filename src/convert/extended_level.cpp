@@ -1,14 +1,17 @@
 #include "convert/extended_level.h"
 
 #include "convert/acs_object.h"
+#include "convert/boss_deaths.h"
 #include "convert/translation_tables.h"
 #include "convert/hexen_specials.h"
 #include "convert/lump_kinds.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
+#include "util/byte_order.h"
 #include "wad/wad_files.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -203,20 +206,106 @@ bool IsDoorOrLift(uint8_t special)
     return special == DoorClose || special == DoorOpen || special == DoorRaise || special == PlatDownWaitUpStay;
 }
 
-// The computed arguments of a row; false when the level gives no value the
-// row can use (then the line stays unresolved).
-bool ApplyValue(XValue value, const LevelModel& g, ExtendedLevelState& x, int16_t tag, uint8_t& special,
-                uint8_t (&args)[5])
+// The source's wall textures as the engine numbers them: those of the last
+// TEXTURE1 of the directory, then those of the last TEXTURE2. Each lump
+// holds a count and an offset per texture; at each offset the texture's
+// name (8 bytes), flags (4), width and height (2 each). A texture whose
+// record lies outside the lump keeps its number with no height (-1).
+void ReadTextureHeights(ExtendedLevelState& x)
+{
+    if (x.TexturesRead)
+        return;
+    x.TexturesRead = true;
+    int32_t lumps[2] = {0, 0};
+    for (int32_t i = 1; i <= InputLumpCount(); i++) {
+        std::string name = UpperStr(LumpNameToStr(InputEntry(i).Name));
+        if (name == "TEXTURE1")
+            lumps[0] = i;
+        else if (name == "TEXTURE2")
+            lumps[1] = i;
+    }
+    for (int32_t lump : lumps) {
+        if (lump == 0)
+            continue;
+        const std::vector<uint8_t> b = ReadInputLump(lump);
+        const int64_t size = static_cast<int64_t>(b.size());
+        const int64_t count = size < 4 ? 0 : GetS32(b.data());
+        for (int64_t k = 0; k < count && 8 + 4 * k <= size; k++) {
+            const int64_t at = GetS32(&b[static_cast<size_t>(4 + 4 * k)]);
+            if (at < 0 || at + 16 > size) {
+                x.TextureHeights.emplace_back("", -1);
+                continue;
+            }
+            LumpName name{};
+            std::copy_n(&b[static_cast<size_t>(at)], 8, name.begin());
+            x.TextureHeights.emplace_back(UpperStr(LumpNameToStr(name)), GetS16(&b[static_cast<size_t>(at + 14)]));
+        }
+    }
+}
+
+// The height of a sidedef's texture as the engine finds it: "-" (any name
+// starting with it) is texture 0, any other name the first texture of that
+// name. -1 when the source has no such texture.
+int32_t TextureHeight(ExtendedLevelState& x, const LumpName& texture)
+{
+    ReadTextureHeights(x);
+    if (texture[0] == '-')
+        return x.TextureHeights.empty() ? -1 : x.TextureHeights.front().second;
+    const std::string name = UpperStr(LumpNameToStr(texture));
+    for (const auto& [known, height] : x.TextureHeights)
+        if (known == name)
+            return height;
+    return -1;
+}
+
+// DOOM raises the floor by the height of the shortest lower texture on
+// either side of the sector's two-sided lines; -1 when a texture is not
+// known or the sector has no such line.
+int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
+{
+    int32_t shortest = INT_MAX;
+    for (int32_t line : g.SectorLines[static_cast<size_t>(sector)]) {
+        const DoomLinedef& l = g.Linedefs[static_cast<size_t>(line)];
+        if (!(l.Flags & LineTwoSided))
+            continue;
+        for (int16_t side : {l.FrontSidedef, l.BackSidedef}) {
+            if (side < 0 || static_cast<size_t>(side) >= g.Sidedefs.size())
+                return -1;
+            int32_t height = TextureHeight(x, g.Sidedefs[static_cast<size_t>(side)].LowerTexture);
+            if (height < 0)
+                return -1;
+            shortest = std::min(shortest, height);
+        }
+    }
+    return shortest == INT_MAX ? -1 : shortest;
+}
+
+// The computed arguments of a row for the sectors it acts on; false when
+// the level gives no value the row can use (then the line stays
+// unresolved). The steps of stairs are marked by the caller.
+bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const std::vector<int32_t>& sectors,
+              uint8_t& special, uint8_t (&args)[5])
 {
     using namespace HexenSpecial;
-    std::vector<int32_t> sectors = SectorsWithTag(g, tag);
     auto sector = [&](int32_t s) -> const MapSector& { return g.Sectors[static_cast<size_t>(s)]; };
     std::optional<int32_t> v;
     switch (value) {
     case XValue::None:
         return true;
     case XValue::Stairs:
-        MarkStairs(g, x, tag);
+        return true;
+    case XValue::ShortestLowerTexture:
+        v = SameForAll(sectors, [&](int32_t s) { return ShortestLowerTexture(g, x, s); });
+        if (!v || *v < 0)
+            return false;
+        if (*v <= 255) {
+            args[2] = static_cast<uint8_t>(*v);
+        } else if (*v % 8 == 0 && *v / 8 <= 255) {
+            special = FloorRaiseByValueTimes8;
+            args[2] = static_cast<uint8_t>(*v / 8);
+        } else {
+            return false;
+        }
         return true;
     case XValue::LiftDepth:
         // Hexen's own lift stops 8 above the lowest neighbour floor; a depth
@@ -327,6 +416,209 @@ bool ApplyValue(XValue value, const LevelModel& g, ExtendedLevelState& x, int16_
     return true;
 }
 
+// A special that leaves its sectors as they are: a move by 0.
+bool MovesNothing(const SpecialCall& c)
+{
+    using namespace HexenSpecial;
+    switch (c.Special) {
+    case FloorLowerByValue:
+    case FloorRaiseByValue:
+    case FloorRaiseByValueTimes8:
+    case FloorLowerByValueTimes8:
+    case CeilingLowerByValue:
+    case CeilingRaiseByValue: return c.Args[2] == 0;
+    default: return false;
+    }
+}
+
+// With -k key doors become Hexen locked doors.
+void AddLock(const ExtendedSpecialRow& row, uint8_t& special, uint8_t (&args)[5])
+{
+    using namespace HexenSpecial;
+    if (row.Lock == XLock::None || !Settings.AllowKeyDoors)
+        return;
+    // Hexen has one locked door, which closes again: an opening door waits
+    // as long as Hexen allows before it does.
+    if (special == DoorOpen)
+        args[2] = 255;
+    special = DoorLockedRaise;
+    args[3] = LockNumber(row.Lock);
+}
+
+// A row's special and constant arguments on Hexen tag `tag`, before its
+// computed value.
+SpecialCall RowCall(const ExtendedSpecialRow& row, uint8_t tag)
+{
+    SpecialCall c;
+    c.Special = row.Special;
+    std::copy(std::begin(row.Args), std::end(row.Args), c.Args);
+    c.Args[0] = tag;
+    AddLock(row, c.Special, c.Args);
+    return c;
+}
+
+// The translated line: the source's flags that Hexen shares, the row's
+// activation, the special.
+LineOutcome Finish(const DoomLinedef& d, const ExtendedSpecialRow& row, uint8_t special, const uint8_t (&args)[5],
+                   HexenLinedef& h)
+{
+    h.Flags = static_cast<uint16_t>((static_cast<uint16_t>(d.Flags) & SharedLineFlags) | row.Flags);
+    // Hexen monsters never cross a line flagged secret.
+    if ((row.Flags & ActivationBits) == ActivationMonsterCross)
+        h.Flags &= static_cast<uint16_t>(~LineSecret);
+    h.Special = special;
+    std::copy(std::begin(args), std::end(args), h.Args);
+    return LineOutcome::Translated;
+}
+
+// The specials that do what `base` (with its computed value) does on the
+// sectors of source tag `tag`: one for the whole tag, or one per part of a
+// split tag that it moves (the first part's when it moves none, so that
+// the line still succeeds as it does in DOOM).
+bool PartCalls(const SpecialCall& base, XValue value, int16_t tag, const LevelModel& g, ExtendedLevelState& x,
+               std::vector<SpecialCall>& calls)
+{
+    calls.clear();
+    auto split = x.SplitTags.find(tag);
+    if (split == x.SplitTags.end()) {
+        SpecialCall c = base;
+        if (!ValueFor(value, g, x, SectorsWithTag(g, tag), c.Special, c.Args))
+            return false;
+        calls.push_back(c);
+        return true;
+    }
+    std::optional<SpecialCall> first;
+    for (const ExtendedLevelState::TagPart& part : split->second) {
+        SpecialCall c = base;
+        c.Args[0] = part.Tag;
+        if (!ValueFor(value, g, x, part.Sectors, c.Special, c.Args))
+            return false;
+        if (!first)
+            first = c;
+        if (!MovesNothing(c))
+            calls.push_back(c);
+    }
+    if (calls.empty() && first)
+        calls.push_back(*first);
+    return true;
+}
+
+// The number of the script that runs these specials, one script for each
+// list of specials; 0 when the level has used every number a line can
+// name.
+int32_t PartScriptFor(ExtendedLevelState& x, const std::vector<SpecialCall>& calls)
+{
+    for (const auto& [number, known] : x.PartScripts)
+        if (known == calls)
+            return number;
+    if (x.LastScript >= 255)
+        return 0;
+    x.PartScripts.emplace_back(++x.LastScript, calls);
+    return x.LastScript;
+}
+
+// The tags DOOM's donut acts on: its pillars' and their rings'.
+void DonutTags(const LevelModel& g, int16_t tag, std::set<int16_t>& into)
+{
+    into.insert(tag);
+    for (int32_t pillar : SectorsWithTag(g, tag)) {
+        const std::vector<int32_t>& lines = g.SectorLines[static_cast<size_t>(pillar)];
+        int32_t ring = lines.empty() ? -1 : NeighbourSector(g, lines.front(), pillar);
+        if (ring >= 0)
+            into.insert(g.Sectors[static_cast<size_t>(ring)].Tag);
+    }
+}
+
+// Splits the tags whose sectors a special cannot move alike: its value
+// differs from sector to sector where Hexen has no special that computes
+// it for each (the next higher floor where only some floors have one, a
+// ceiling that rises to different heights). The sectors are grouped by the
+// value each of them gives every such special of the tag; each group is a
+// part with a tag of its own, the first keeping the tag. Tags that scripts
+// of their own act on (the doors opened again after 30 seconds, donuts)
+// and tag 0 stay whole, as do the tags of lumps converted outside a level,
+// whose sectors are not converted with their lines.
+void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<TagAction>& bossActions)
+{
+    ExtendedLevelState& x = level.Extended;
+    if (!level.HasBehavior)
+        return;
+    std::map<int16_t, std::vector<const ExtendedSpecialRow*>> onTag;
+    std::set<int16_t> whole{0};
+    for (const DoomLinedef& d : g.Linedefs) {
+        const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+        if (row == nullptr || row->Rating == XRating::None)
+            continue;
+        if (row->Arg1 == XArg1::Tag)
+            onTag[d.Tag].push_back(row);
+        else if (row->Arg1 == XArg1::DoorScript)
+            whole.insert(d.Tag);
+        else if (row->Arg1 == XArg1::DonutScript)
+            DonutTags(g, d.Tag, whole);
+    }
+    for (const TagAction& a : bossActions)
+        onTag[a.Tag].push_back(a.Row);
+
+    for (auto& [tag, rows] : onTag) {
+        if (whole.count(tag))
+            continue;
+        const std::vector<int32_t> sectors = SectorsWithTag(g, tag);
+        // Per sector, the specials and arguments it asks for. A special
+        // that cannot act on one of the sectors by itself either stays
+        // unresolved, and splits nothing.
+        std::vector<std::vector<uint8_t>> keys(sectors.size());
+        bool split = false;
+        std::set<const ExtendedSpecialRow*> seen;
+        for (const ExtendedSpecialRow* row : rows) {
+            if (!seen.insert(row).second)
+                continue;
+            SpecialCall all = RowCall(*row, 0);
+            if (ValueFor(row->Value, g, x, sectors, all.Special, all.Args))
+                continue;
+            std::vector<std::vector<uint8_t>> own(sectors.size());
+            bool each = true;
+            for (size_t k = 0; k < sectors.size() && each; k++) {
+                SpecialCall one = RowCall(*row, 0);
+                each = ValueFor(row->Value, g, x, {sectors[k]}, one.Special, one.Args);
+                own[k].push_back(one.Special);
+                own[k].insert(own[k].end(), std::begin(one.Args), std::end(one.Args));
+            }
+            if (!each)
+                continue;
+            split = true;
+            for (size_t k = 0; k < sectors.size(); k++)
+                keys[k].insert(keys[k].end(), own[k].begin(), own[k].end());
+        }
+        if (!split)
+            continue;
+        std::vector<ExtendedLevelState::TagPart> parts;
+        std::map<std::vector<uint8_t>, size_t> partOf;
+        for (size_t k = 0; k < sectors.size(); k++) {
+            auto [it, added] = partOf.emplace(keys[k], parts.size());
+            if (added)
+                parts.emplace_back();
+            parts[it->second].Sectors.push_back(sectors[k]);
+        }
+        if (parts.size() < 2)
+            continue;
+        parts[0].Tag = LowByte(HexenTag(x.Tags, tag));
+        for (size_t p = 1; p < parts.size() && split; p++) {
+            int16_t fresh = TakeUnusedTag(x.Tags);
+            split = fresh > 0;
+            parts[p].Tag = static_cast<uint8_t>(std::max<int16_t>(fresh, 0));
+        }
+        if (!split)
+            continue;
+        for (size_t p = 0; p < parts.size(); p++) {
+            x.ScriptTags.insert(parts[p].Tag);
+            if (p > 0)
+                for (int32_t s : parts[p].Sectors)
+                    x.PartTags[s] = parts[p].Tag;
+        }
+        x.SplitTags[tag] = std::move(parts);
+    }
+}
+
 // The 1-based position of the marker named `upperName` among the level
 // markers of the source, 0 when the source has no such level.
 int32_t MarkerOrdinal(const std::string& upperName)
@@ -363,6 +655,23 @@ void PlanExtendedLevel(const LevelModel& source, HexenLevel& level)
     for (const DoomLinedef& l : source.Linedefs)
         lineTags.push_back(l.Tag);
     PlanLevelTags(level.Extended.Tags, sectorTags, lineTags);
+    PlanTagSplits(source, level, BossDeathTagActions(source, level));
+}
+
+bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& source, HexenLevel& level,
+              std::vector<SpecialCall>& calls)
+{
+    ExtendedLevelState& x = level.Extended;
+    if (!PartCalls(RowCall(row, LowByte(HexenTag(x.Tags, tag))), row.Value, tag, source, x, calls))
+        return false;
+    for (const SpecialCall& c : calls)
+        x.ScriptTags.insert(c.Args[0]);
+    return true;
+}
+
+AcsInstruction CallInstruction(const SpecialCall& call)
+{
+    return AcsLineSpecial(call.Special, std::vector<int32_t>(std::begin(call.Args), std::end(call.Args)));
 }
 
 int16_t TakeLevelTid(ExtendedLevelState& x)
@@ -396,8 +705,6 @@ void AddLineScripts(HexenLevel& level)
 {
     using namespace HexenSpecial;
     const ExtendedLevelState& x = level.Extended;
-    if (x.LastScript == 0)
-        return;
     AcsObject& object = level.Behavior;
     std::vector<AcsScript> lineScripts(static_cast<size_t>(x.LastScript));
     for (const auto& [tag, number] : x.DoorScripts)
@@ -418,7 +725,16 @@ void AddLineScripts(HexenLevel& level)
              AcsChangeFloor(donut.RingTag, flat), AcsEnd()},
             0};
     }
+    for (const auto& [number, calls] : x.PartScripts) {
+        AcsScript& script = lineScripts[static_cast<size_t>(number - 1)];
+        script.Number = number;
+        for (const SpecialCall& c : calls)
+            script.Code.push_back(CallInstruction(c));
+        script.Code.push_back(AcsEnd());
+    }
+    std::vector<AcsScript> waits = BossDeathScripts(level, lineScripts);
     object.Scripts.insert(object.Scripts.end(), lineScripts.begin(), lineScripts.end());
+    object.Scripts.insert(object.Scripts.end(), waits.begin(), waits.end());
 }
 
 ExitTarget ExitDestination(int32_t marker, int16_t mapNumber, bool secret)
@@ -506,11 +822,14 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
         break;
     case XArg1::Manual: {
         // Hexen's manual door opens the sector behind the line; a line
-        // without one would crash it.
+        // without one would crash it. DOOM has no sector to open there
+        // either (vanilla reads before its array of sides, chocolate-doom
+        // stops with "DR special type on 1-sided linedef", Boom does
+        // nothing): the line keeps no special, as in Boom.
         bool hasBack = index >= 0 && static_cast<size_t>(index) < g.BackSector.size() &&
                        g.BackSector[static_cast<size_t>(index)] >= 0;
         if (!hasBack)
-            return LineOutcome::Unresolved;
+            return LineOutcome::Translated;
         args[0] = 0;
         break;
     }
@@ -548,22 +867,32 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     }
     }
 
-    if (row->Lock != XLock::None && Settings.AllowKeyDoors) {
-        // Hexen has one locked door, which closes again: an opening door
-        // waits as long as Hexen allows before it does.
-        if (special == DoorOpen)
-            args[2] = 255;
-        special = DoorLockedRaise;
-        args[3] = LockNumber(row->Lock);
+    AddLock(*row, special, args);
+    if (row->Value == XValue::Stairs)
+        MarkStairs(g, x, d.Tag);
+    if (row->Arg1 != XArg1::Tag) {
+        if (!ValueFor(row->Value, g, x, SectorsWithTag(g, d.Tag), special, args))
+            return LineOutcome::Unresolved;
+        return Finish(d, *row, special, args, h);
     }
-    if (!ApplyValue(row->Value, g, x, d.Tag, special, args))
+    SpecialCall base;
+    base.Special = special;
+    std::copy(std::begin(args), std::end(args), base.Args);
+    std::vector<SpecialCall> calls;
+    if (!PartCalls(base, row->Value, d.Tag, g, x, calls))
         return LineOutcome::Unresolved;
+    if (calls.size() == 1) {
+        special = calls[0].Special;
+        std::copy(std::begin(calls[0].Args), std::end(calls[0].Args), args);
+    } else {
+        // The line acts on every part of its split tag through a script.
+        int32_t script = PartScriptFor(x, calls);
+        if (script == 0)
+            return LineOutcome::Unresolved;
+        special = AcsExecute;
+        std::fill(std::begin(args), std::end(args), 0);
+        args[0] = static_cast<uint8_t>(script);
+    }
 
-    h.Flags = static_cast<uint16_t>((static_cast<uint16_t>(d.Flags) & SharedLineFlags) | row->Flags);
-    // Hexen monsters never cross a line flagged secret.
-    if ((row->Flags & ActivationBits) == ActivationMonsterCross)
-        h.Flags &= static_cast<uint16_t>(~LineSecret);
-    h.Special = special;
-    std::copy(std::begin(args), std::end(args), h.Args);
-    return LineOutcome::Translated;
+    return Finish(d, *row, special, args, h);
 }

@@ -5,13 +5,36 @@
 
 #include "convert/hexen_level.h"
 #include "convert/level_model.h"
+#include "convert/translation_tables.h"
 #include "wad/map_records.h"
 
 #include <cstdint>
+#include <vector>
+
+// A special that acts on the sectors of a source tag: a line's, or what a
+// boss death does.
+struct TagAction {
+    const ExtendedSpecialRow* Row = nullptr;
+    int16_t Tag = 0;
+};
 
 // Plans the renumbering of the level's tags into bytes, from the tags the
-// source's sectors and lines carry.
+// source's sectors and lines carry, and the tags that must be split so that
+// the level's lines and boss deaths move each sector as the source game
+// does.
 void PlanExtendedLevel(const LevelModel& source, HexenLevel& level);
+
+// The specials that do what `row` does to the sectors of source tag `tag`:
+// one for the tag, or one for each part of a split tag, with the values
+// computed for that part's sectors (a part the special leaves as it is gets
+// none). False when the level gives no value the row can use.
+bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& source, HexenLevel& level,
+              std::vector<SpecialCall>& calls);
+
+// The script instruction that runs a special with all five arguments (a
+// script's special reads arguments left over from another call where it
+// is given fewer).
+AcsInstruction CallInstruction(const SpecialCall& call);
 
 // The next thing ID of the level, 0 when the level has used all 255.
 int16_t TakeLevelTid(ExtendedLevelState& x);
@@ -29,7 +52,9 @@ void AddLineScripts(HexenLevel& level);
 enum class LineOutcome : uint8_t { Translated, Unresolved, UnresolvedTeleport };
 // Translates line number `index` (from 0) of the source level, `d`, into
 // `h` (whose vertices, sides and flags are already copied). On Unresolved
-// and UnresolvedTeleport `h` is left as it was.
+// and UnresolvedTeleport `h` is left as it was, and so it is for a manual
+// door on a line without a back side, which the source game cannot open
+// either (Translated).
 LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const LevelModel& source, HexenLevel& level,
                                   HexenLinedef& h);
 

@@ -21,6 +21,14 @@ struct TeleportDestination {
     int16_t Tid = 0;
 };
 
+// A Hexen line special with its five arguments, as a line or a script runs
+// it.
+struct SpecialCall {
+    uint8_t Special = 0;
+    uint8_t Args[5] = {};
+    bool operator==(const SpecialCall&) const = default;
+};
+
 // What the extended translation (-x) keeps for one level.
 struct ExtendedLevelState {
     // Tags renumbered into bytes, and the tags handed out for the level.
@@ -50,6 +58,43 @@ struct ExtendedLevelState {
     std::map<uint8_t, Donut> Donuts;
     // Tags given to the rings of donuts, by sector.
     std::map<int32_t, int16_t> RingTags;
+
+    // Tags whose sectors a special cannot move alike (floors of which only
+    // some have a higher neighbour, ceilings that rise by different
+    // heights), split into parts that each carry a tag of their own, by
+    // source tag. The first part keeps the tag; every line of the tag acts
+    // on each part, through a script where it needs more than one special.
+    struct TagPart {
+        uint8_t Tag = 0;
+        std::vector<int32_t> Sectors;
+    };
+    std::map<int16_t, std::vector<TagPart>> SplitTags;
+    // The new tag of each sector of a later part.
+    std::map<int32_t, int16_t> PartTags;
+    // Scripts that run a line's special on the parts of its tag, with what
+    // they run.
+    std::vector<std::pair<int32_t, std::vector<SpecialCall>>> PartScripts;
+    // Tags that scripts act on besides the lines' own: -b's sector effects
+    // keep them on their sectors.
+    std::set<int16_t> ScriptTags;
+
+    // Boss deaths: the deciding monsters carry `Tid` and, as their death
+    // special, one of `DeathScripts`, which counts a death in map variable
+    // `MapVariable`; an OPEN script runs `Calls` when every monster with
+    // the ID is dead (the first death decides with `FirstDeath`).
+    struct BossDeath {
+        int32_t MapVariable = 0;
+        int16_t Tid = 0;
+        bool FirstDeath = false;
+        std::vector<int32_t> DeathScripts;
+        std::vector<SpecialCall> Calls;
+    };
+    std::vector<BossDeath> BossDeaths;
+
+    // The heights of the source's wall textures, in the engine's order,
+    // read when a value needs them ("-" is texture 0).
+    bool TexturesRead = false;
+    std::vector<std::pair<std::string, int16_t>> TextureHeights;
 };
 
 struct HexenLevel {
@@ -60,6 +105,9 @@ struct HexenLevel {
     bool HasBehavior = false;
     // The level's map number; its exits lead on from it.
     int16_t MapNumber = 0;
+    // The name of the source level's marker, upper case ("E1M8"); empty for
+    // lumps met outside a level.
+    std::string MarkerName;
 
     std::vector<HexenThing> Things;
     std::vector<HexenLinedef> Linedefs;

@@ -55,6 +55,7 @@ constexpr uint8_t LightChangeToValue = 112;
 constexpr uint8_t LightGlow = 114;
 constexpr uint8_t LightFlicker = 115;
 constexpr uint8_t LightStrobe = 116;
+constexpr uint8_t ThingDestroy = 133;
 } // namespace HexenSpecial
 
 // Hexen's stair step markers: the 2nd, 4th ... step of a staircase carries

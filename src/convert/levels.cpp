@@ -1,6 +1,7 @@
 #include "convert/levels.h"
 
 #include "console/status_screen.h"
+#include "convert/boss_deaths.h"
 #include "convert/extended_level.h"
 #include "convert/hexen_level.h"
 #include "convert/level_model.h"
@@ -89,7 +90,8 @@ std::vector<uint8_t> Encoded(const HexenLevel& level, MapLump which)
 
 // Runs the conversion steps of the map lumps the level has, in DOOM's
 // order: the lines need the destinations of the things, the sectors the
-// tags of the doors.
+// tags of the doors; boss deaths (-x) number their scripts after the
+// lines' and act on the tags that lines split.
 void ConvertLevel(const LevelModel& source, HexenLevel& level, const std::map<MapLump, int32_t>& lumps)
 {
     level.Sectors = source.Sectors;
@@ -99,6 +101,8 @@ void ConvertLevel(const LevelModel& source, HexenLevel& level, const std::map<Ma
         ConvertThings(source, level, Levels.NextTid);
     if (lumps.count(MapLump::Linedefs))
         ConvertLinedefs(source, level);
+    if (Settings.ExtendedSpecials && lumps.count(MapLump::Things))
+        ConvertBossDeaths(source, level);
     if (lumps.count(MapLump::Sidedefs))
         ConvertSidedefs(source, level);
     if (lumps.count(MapLump::Sectors))
@@ -242,6 +246,7 @@ LevelRecord FinishLevel()
 
     HexenLevel level;
     level.Marker = Levels.Marker;
+    level.MarkerName = UpperStr(LumpNameToStr(InputEntry(Levels.Marker).Name));
     level.HasBehavior = true;
     level.MapNumber = Levels.MapNumber;
     ConvertLevel(source, level, canonical);

@@ -61,9 +61,13 @@ struct LineTags {
 };
 
 LineTags TagsOfLines(const LevelModel& level, const std::vector<MapSector>& sectors,
-                     const std::vector<int16_t>& lineTags)
+                     const std::vector<int16_t>& lineTags, const std::vector<int16_t>& scriptTags)
 {
     LineTags t;
+    for (int16_t tag : scriptTags) {
+        t.Exact.insert(tag);
+        t.LowByte[static_cast<size_t>(tag & 0xFF)] = true;
+    }
     for (size_t k = 0; k < level.Linedefs.size(); k++) {
         const int16_t tag = lineTags[k];
         if (tag != 0) {
@@ -159,7 +163,7 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
 
 SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSector>& sectors,
                                    const std::vector<int16_t>& lineTags, SourceGameKind game,
-                                   std::array<bool, 256>* levelTags)
+                                   std::array<bool, 256>* levelTags, const std::vector<int16_t>& scriptTags)
 {
     SectorScriptPlan plan;
     size_t n = sectors.size();
@@ -171,7 +175,7 @@ SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSecto
         effects[s] = SectorSpecialEffect(sectors[s].Special, game, sectors[s].LightLevel, darkest);
     }
 
-    LineTags reached = TagsOfLines(level, sectors, lineTags);
+    LineTags reached = TagsOfLines(level, sectors, lineTags, scriptTags);
     std::array<bool, 256> used{};
     if (levelTags)
         used = *levelTags;

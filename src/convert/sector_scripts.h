@@ -84,6 +84,9 @@ struct SectorScriptPlan {
 // `levelTags`, when given, holds the tags 0-255 that other parts of the
 // conversion use or have handed out for the level (the renumbering of
 // tags above 255): new tags avoid them too and are marked there as taken.
+// `scriptTags` are tags that other scripts of the level act on, which
+// count as used by lines.
 SectorScriptPlan PlanSectorScripts(const LevelModel& level, std::vector<MapSector>& sectors,
                                    const std::vector<int16_t>& lineTags, SourceGameKind game,
-                                   std::array<bool, 256>* levelTags = nullptr);
+                                   std::array<bool, 256>* levelTags = nullptr,
+                                   const std::vector<int16_t>& scriptTags = {});

@@ -7,6 +7,9 @@
 #include "script/conversion_script.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
 
 // The specials whose effect is seen on the floor keep a visible mark: the
 // damaging floors (4, 5, 7, 11, 16) get the script's damage floor (Hexen's
@@ -41,8 +44,12 @@ static void ScriptSectorEffects(const LevelModel& source, HexenLevel& level)
     lineTags.reserve(source.Linedefs.size());
     for (const DoomLinedef& d : source.Linedefs)
         lineTags.push_back(Settings.ExtendedSpecials ? HexenTag(level.Extended.Tags, d.Tag) : d.Tag);
-    SectorScriptPlan plan = PlanSectorScripts(source, level.Sectors, lineTags, Settings.SourceGame,
-                                              Settings.ExtendedSpecials ? &level.Extended.Tags.Used : nullptr);
+    // -x's scripts act on tags of their own too (split tags, boss deaths).
+    const std::set<int16_t>& scriptTags = level.Extended.ScriptTags;
+    SectorScriptPlan plan =
+        PlanSectorScripts(source, level.Sectors, lineTags, Settings.SourceGame,
+                          Settings.ExtendedSpecials ? &level.Extended.Tags.Used : nullptr,
+                          std::vector<int16_t>(scriptTags.begin(), scriptTags.end()));
     for (const UnscriptedSector& u : plan.Unscripted)
         ReportProblem(ProblemKind::SectorEffect, u.Sector,
                       "Could Not Script Sector Special #" + IntToStr(u.Special) + ": SECTOR #" +
@@ -64,10 +71,12 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
                     NoteDefaultFlat(level.Extended, *name);
             sector.Tag = HexenTag(level.Extended.Tags, sector.Tag);
         }
-        // The rings of donuts that had no tag.
-        for (const auto& [ring, tag] : level.Extended.RingTags)
-            if (static_cast<size_t>(ring) < sectors.size())
-                sectors[static_cast<size_t>(ring)].Tag = tag;
+        // The rings of donuts that had no tag, and the later parts of split
+        // tags.
+        for (const std::map<int32_t, int16_t>* tags : {&level.Extended.RingTags, &level.Extended.PartTags})
+            for (const auto& [sector, tag] : *tags)
+                if (static_cast<size_t>(sector) < sectors.size())
+                    sectors[static_cast<size_t>(sector)].Tag = tag;
     }
     // Only a level's own sectors have a BEHAVIOR to go to.
     if (Settings.SectorScripts && level.HasBehavior)

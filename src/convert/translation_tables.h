@@ -43,6 +43,7 @@ enum class XValue : uint8_t {
     DarkestNeighbour,   // light of the darkest neighbour or the sector itself
     Strobe,             // strobe between the sector's light and its darkest neighbour's
     Stairs,             // the steps are marked with Hexen's stair sector specials
+    ShortestLowerTexture, // floor up by the height of its shortest lower texture
 };
 
 // Key colour of a locked door; with key doors allowed it becomes a Hexen

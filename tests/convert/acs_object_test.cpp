@@ -110,6 +110,29 @@ TEST(AcsObject, ReaderFollowsJumpsAndStrings)
     EXPECT_EQ(object.Strings, std::vector<std::string>{"F_033"});
 }
 
+// A script names its jumps from its own start; in the lump they are
+// offsets of the lump, wherever the script lands.
+TEST(AcsObject, JumpsLandWhereTheirScriptIsWritten)
+{
+    // 0: DELAYDIRECT 1; 8: PUSHNUMBER 1; 16: IFGOTO 0; 24: IFNOTGOTO 32; 32: TERMINATE
+    std::vector<AcsInstruction> code{AcsDelay(1), {AcsPushNumber, {1}}};
+    code.push_back(AcsJump(AcsIfGoto, code, 0));
+    code.push_back({AcsIfNotGoto, {0}});
+    code[3] = AcsJump(AcsIfNotGoto, code, 4);
+    code.push_back(AcsEnd());
+    EXPECT_EQ(code[2].Operands, std::vector<int32_t>{0});
+    EXPECT_EQ(code[3].Operands, std::vector<int32_t>{32});
+    const AcsScript loop{2, 0, code, 0};
+    Bytes lump = WriteAcsObject({StrobeScript(), loop});
+    // The second script starts at 8 + 32.
+    EXPECT_EQ(GetS32(&lump[40 + 20]), 40);
+    EXPECT_EQ(GetS32(&lump[40 + 28]), 72);
+    AcsObject object = Read(lump);
+    ASSERT_EQ(object.Scripts.size(), 2u);
+    EXPECT_EQ(object.Scripts[1].CodeOffset, 40);
+    EXPECT_EQ(object.Scripts[1].Code, code);
+}
+
 TEST(AcsObject, ReaderRefusesWhatTheEngineCannotRun)
 {
     const Bytes good = WriteAcsObject({StrobeScript()}); // directory at 40

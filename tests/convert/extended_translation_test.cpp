@@ -2,6 +2,7 @@
 // small levels built here.
 #include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
+#include "convert/mini_level.h"
 #include "convert/translation_tables.h"
 #include "convert/level_model.h"
 #include "convert/sector_search.h"
@@ -72,47 +73,6 @@ TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
 // ---------------------------------------------------------------------------
 // Small levels
 
-// A level built record by record. Lines take sector numbers and get their
-// own sidedefs.
-struct MiniLevel {
-    std::vector<DoomThing> things;
-    std::vector<DoomLinedef> lines;
-    std::vector<MapSidedef> sides;
-    std::vector<MapVertex> vertexes;
-    std::vector<MapSector> sectors;
-
-    int16_t Vertex(int16_t x, int16_t y)
-    {
-        vertexes.push_back({x, y});
-        return static_cast<int16_t>(vertexes.size() - 1);
-    }
-    int16_t SideOf(int16_t sector)
-    {
-        sides.push_back(Side(sector, "STARTAN3", "STARTAN3", "-"));
-        return static_cast<int16_t>(sides.size() - 1);
-    }
-    // A line from v1 to v2; two-sided when `back` is a sector.
-    size_t Line(int16_t v1, int16_t v2, int16_t front, int16_t back = -1, int16_t special = 0, int16_t tag = 0,
-                int32_t flags = -1)
-    {
-        DoomLinedef d;
-        d.StartVertex = v1;
-        d.EndVertex = v2;
-        d.Flags = static_cast<int16_t>(flags >= 0 ? flags : (back >= 0 ? 0x0004 : 0x0001));
-        d.Special = special;
-        d.Tag = tag;
-        d.FrontSidedef = SideOf(front);
-        d.BackSidedef = back >= 0 ? SideOf(back) : -1;
-        lines.push_back(d);
-        return lines.size() - 1;
-    }
-    void AddTo(WadBuilder& wad, const std::string& marker) const
-    {
-        wad.Level(marker, ThingsLump(things), LinedefsLump(lines), SidedefsLump(sides), VertexesLump(vertexes),
-                  SectorsLump(sectors));
-    }
-};
-
 // Sector 0: a room at floor 0; sector 1 (tag 5): floor 64, ceiling 200,
 // light 160, the only neighbour of sector 0 across a two-sided line. Each
 // special line is another two-sided line from sector 0 to sector 1, drawn
@@ -126,58 +86,6 @@ MiniLevel TwoRooms()
     m.Vertex(1000, 1000);
     m.Vertex(1000, 1010);
     return m;
-}
-
-RunResult ConvertAs(const std::string& game, const WadBuilder& wad, std::vector<std::string> options)
-{
-    WriteFileBytes("SRC.WAD", wad.Build());
-    for (const char* a : {"SRC.WAD", "OUT", "REP.TXT"})
-        options.push_back(a);
-    options.insert(options.end() - 3, game);
-    return RunProgram(options);
-}
-
-std::vector<HexenLinedef> LinesOf(const ParsedWad& w, const std::string& marker = "")
-{
-    size_t from = marker.empty() ? 0 : static_cast<size_t>(w.Find(marker));
-    Bytes data = w.Data("LINEDEFS", from);
-    std::vector<HexenLinedef> lines(data.size() / HexenLinedefSize);
-    for (size_t k = 0; k < lines.size(); k++)
-        ReadHexenLinedef(&data[k * HexenLinedefSize], lines[k]);
-    return lines;
-}
-
-struct Expected {
-    int special;
-    std::array<int, 5> args;
-    int flags;
-};
-
-Expected Got(const HexenLinedef& h)
-{
-    return {h.Special, {h.Args[0], h.Args[1], h.Args[2], h.Args[3], h.Args[4]}, h.Flags};
-}
-
-bool operator==(const Expected& a, const Expected& b)
-{
-    return a.special == b.special && a.args == b.args && a.flags == b.flags;
-}
-
-std::ostream& operator<<(std::ostream& os, const Expected& e)
-{
-    os << "special " << e.special << " (";
-    for (int a : e.args)
-        os << a << " ";
-    return os << ") flags 0x" << std::hex << e.flags << std::dec;
-}
-
-std::vector<std::string> Problems(const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : ReportLinesOf(ReportText()))
-        if (line.rfind(prefix, 0) == 0)
-            found.push_back(line);
-    return found;
 }
 
 TEST(ExtendedLines, TranslatedWithHexenUnitsAndTriggers)
@@ -258,17 +166,16 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
     TempDir dir;
     WriteKeepingScript();
     MiniLevel m = TwoRooms();
-    // A third sector with tag 6 whose ceiling rises by another height than
-    // sector 1's, and whose floor has a higher neighbour where sector 1's,
-    // at 64, has none.
+    // A third sector with tag 6, whose floor (-16) has a higher neighbour
+    // where sector 1's, at 64, has none.
     m.sectors.push_back(Sector(-16, 100, "FLOOR0_1", "CEIL1_1", 0, 6));
     m.sectors[1].Tag = 6;
     m.Line(0, 1, 0, 2);
     m.Line(0, 1, 0, 1, 2, 0);    // 1: a remote door on tag 0
     m.Line(0, 1, 0, 1, 88, 0);   // 2: a lift on tag 0
     m.Line(0, 1, 0, -1, 117, 0); // 3: a manual door without a back side
-    m.Line(0, 1, 0, 1, 40, 6);   // 4: ceilings raised by different heights
-    m.Line(0, 1, 0, 1, 18, 6);   // 5: one floor rises by 16, the other stays at 64
+    m.Line(0, 1, 0, 1, 40, 6);   // 4: sector 1's ceiling (200) lies above its highest neighbour's (128)
+    m.Line(0, 1, 0, 1, 18, 6);   // 5: sector 2 rises to 0, sector 1 stays (a tag split)
     m.Line(0, 1, 0, 1, 54, 6);   // 6: rated none
     m.Line(0, 1, 0, 1, 300, 6);  // 7: outside every table
     m.Line(0, 1, 0, 1, 23, 0);   // 8: a floor on tag 0 is left as it is
@@ -276,25 +183,30 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
     m.AddTo(wad, "E1M1");
     RunResult r = Convert(wad, {"-x"});
     ASSERT_EQ(r.code, 0) << r.errors;
-    std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
-    for (size_t k = 1; k <= 7; k++)
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<HexenLinedef> lines = LinesOf(w);
+    for (size_t k : {1, 2, 3, 4, 6, 7})
         EXPECT_EQ(lines[k].Special, 0) << k;
     EXPECT_EQ(lines[8].Special, 21);
+    // DOOM has no sector to open behind line 3 either: it keeps no special
+    // and is not listed. Line 5 raises sector 2 alone, on a tag of its own.
+    std::vector<MapSector> sectors = Sectors(w.Data("SECTORS"));
+    EXPECT_EQ(sectors[1].Tag, 6);
+    EXPECT_NE(sectors[2].Tag, 6);
+    EXPECT_EQ(Got(lines[5]), (Expected{25, {sectors[2].Tag, 8, 0, 0, 0}, 0x0404}));
     EXPECT_EQ(Problems("Unresolved"),
               (std::vector<std::string>{
                   "Unresolved Line Special #2: LINEDEF #2 (Sector:0)",
                   "Unresolved Line Special #88: LINEDEF #3 (Sector:0)",
-                  "Unresolved Line Special #117: LINEDEF #4 (Sector:0)",
                   "Unresolved Line Special #40: LINEDEF #5 (Sector:1)",
-                  "Unresolved Line Special #18: LINEDEF #6 (Sector:1)",
                   "Unresolved Line Special #54: LINEDEF #7 (Sector:1)",
                   "Unresolved Line Special #300: LINEDEF #8 (Sector:1)",
               }));
 }
 
 // Tagged sectors that DOOM moves by different heights: ceilings to one
-// height they all reach; floors to the next higher one when a floor with
-// none would stay in DOOM.
+// height they all reach; floors to the next higher one, where the floor
+// that has none gets a tag of its own and stays.
 TEST(ExtendedLines, SectorsMovedByDifferentHeightsToOneOrByOne)
 {
     TempDir dir;
@@ -319,11 +231,17 @@ TEST(ExtendedLines, SectorsMovedByDifferentHeightsToOneOrByOne)
     WadBuilder wad;
     m.AddTo(wad, "E1M1");
     ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
-    std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+    ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+    std::vector<HexenLinedef> lines = LinesOf(w);
     EXPECT_EQ(Got(lines[5]), (Expected{69, {5, 8, 32, 0, 0}, 0x0004}));
-    // Sectors 3 and 4 rise 24 and 48, sector 5 stays at 48: Hexen cannot
-    // leave it.
-    EXPECT_EQ(lines[6].Special, 0);
+    // Sectors 3 and 4 rise 24 and 48 on tag 6, sector 5 stays at 48 on a
+    // tag of its own.
+    EXPECT_EQ(Got(lines[6]), (Expected{25, {6, 8, 0, 0, 0}, 0x0404}));
+    std::vector<MapSector> sectors = Sectors(w.Data("SECTORS"));
+    EXPECT_EQ(sectors[3].Tag, 6);
+    EXPECT_EQ(sectors[4].Tag, 6);
+    EXPECT_NE(sectors[5].Tag, 6);
+    EXPECT_TRUE(Problems("Unresolved").empty());
 }
 
 TEST(ExtendedLines, LiftsWithoutOneKnownDepthUseHexensOwnLift)
@@ -720,6 +638,112 @@ TEST(ExtendedLines, RenumberedTagsAndTheTagsOfScriptedEffectsDoNotMeet)
     EXPECT_NE(sectors[2].Tag, 0);
     EXPECT_NE(sectors[2].Tag, sectors[1].Tag);
     EXPECT_LE(sectors[2].Tag, 255);
+}
+
+// A tag whose floors DOOM moves differently is split: the floor that has
+// no higher neighbour gets a tag of its own and the raise acts on the rest;
+// the lines of the tag that move every floor run a script that calls their
+// special on each part, one script for lines that call the same; ceilings
+// that rise by different heights rise each by its own. With -b the light
+// effect of a sector in a part keeps the part's tag.
+TEST(ExtendedLines, SplitTagsActOnEveryPart)
+{
+    for (const char* options : {"-x", "-xb"}) {
+        SCOPED_TRACE(options);
+        TempDir dir;
+        WriteKeepingScript();
+        MiniLevel m;
+        // Sector 0, a room: floor 0, ceiling 256. Tag 7: sectors 1 (floor
+        // -32) and 2 (floor 64, blinking). Tag 9: sector 3 (ceiling 128,
+        // next to sector 0) and sector 4 (ceiling 0, next to sector 5 only,
+        // whose ceiling is at 200).
+        m.sectors = {Sector(0, 256), Sector(-32, 256, "FLOOR0_1", "CEIL1_1", 0, 7),
+                     Sector(64, 256, "FLOOR0_1", "CEIL1_1", 1, 7), Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 9),
+                     Sector(-64, 0, "FLOOR0_1", "CEIL1_1", 0, 9), Sector(0, 200)};
+        m.sectors[2].LightLevel = 200;
+        m.Vertex(0, 0);
+        m.Vertex(0, 64);
+        for (int16_t s = 1; s <= 3; s++)
+            m.Line(0, 1, 0, s);
+        m.Line(0, 1, 5, 4);
+        m.Line(0, 1, 0, 1, 18, 7); // 4: only sector 1 rises
+        m.Line(0, 1, 0, 1, 83, 7); // 5: every floor lowers to the highest neighbour floor
+        m.Line(0, 1, 0, 1, 83, 7); // 6: the same script
+        m.Line(0, 1, 0, 1, 40, 9); // 7: ceilings rise by 128 and 200
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        ASSERT_EQ(Convert(wad, {options}).code, 0);
+        ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+        std::vector<HexenLinedef> lines = LinesOf(w);
+        std::vector<MapSector> sectors = Sectors(w.Data("SECTORS"));
+        const int own7 = sectors[2].Tag, own9 = sectors[4].Tag;
+        EXPECT_EQ(sectors[1].Tag, 7);
+        EXPECT_EQ(sectors[3].Tag, 9);
+        EXPECT_NE(own7, 7);
+        EXPECT_NE(own9, 9);
+        EXPECT_NE(own7, own9);
+        EXPECT_EQ(Got(lines[4]), (Expected{25, {7, 8, 0, 0, 0}, 0x0404}));
+        EXPECT_EQ(Got(lines[5]), (Expected{80, {1, 0, 0, 0, 0}, 0x0204}));
+        EXPECT_EQ(Got(lines[6]), (Expected{80, {1, 0, 0, 0, 0}, 0x0204}));
+        EXPECT_EQ(Got(lines[7]), (Expected{80, {2, 0, 0, 0, 0}, 0x0004}));
+        EXPECT_TRUE(Problems("Unresolved").empty());
+
+        AcsObject object;
+        std::string error;
+        ASSERT_TRUE(ReadAcsObject(w.Data("BEHAVIOR"), object, error)) << error;
+        std::vector<AcsScript> closed, open;
+        for (const AcsScript& script : object.Scripts)
+            (script.Number < AcsOpenScriptBase ? closed : open).push_back(script);
+        ASSERT_EQ(closed.size(), 2u);
+        EXPECT_EQ(closed[0].Code, (std::vector<AcsInstruction>{AcsLineSpecial(22, {7, 8, 0, 0, 0}),
+                                                                AcsLineSpecial(22, {own7, 8, 0, 0, 0}), AcsEnd()}));
+        EXPECT_EQ(closed[1].Code, (std::vector<AcsInstruction>{AcsLineSpecial(41, {9, 8, 128, 0, 0}),
+                                                                AcsLineSpecial(41, {own9, 8, 200, 0, 0}), AcsEnd()}));
+        if (std::string(options) == "-xb") {
+            ASSERT_EQ(open.size(), 1u);
+            EXPECT_EQ(open[0].Code[0].Operands[1], own7);
+        } else {
+            EXPECT_TRUE(open.empty());
+        }
+    }
+}
+
+// Tags stay whole where a script of their own acts on them (a door that
+// opens again after 30 seconds, a donut's pillars) and where the level has
+// no tag left for a part: the line that needs the split stays unresolved.
+TEST(ExtendedLines, TagsStayWholeWhereTheyCannotBeSplit)
+{
+    struct Case {
+        const char* what;
+        int16_t other; // a second special on the tag, 0 for none
+        bool everyTagUsed;
+    };
+    for (const Case& c : {Case{"a door opened again", 16, false}, Case{"a donut", 9, false},
+                          Case{"no tag left", 0, true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteKeepingScript();
+        MiniLevel m;
+        m.sectors = {Sector(0, 256), Sector(-32, 256, "FLOOR0_1", "CEIL1_1", 0, 7),
+                     Sector(64, 256, "FLOOR0_1", "CEIL1_1", 0, 7)};
+        m.Vertex(0, 0);
+        m.Vertex(0, 64);
+        m.Line(0, 1, 1, 0);
+        m.Line(0, 1, 2, 0);
+        m.Line(0, 1, 0, 1, 18, 7);
+        if (c.other != 0)
+            m.Line(0, 1, 0, 1, c.other, 7);
+        if (c.everyTagUsed)
+            for (int16_t tag = 1; tag <= 255; tag++)
+                m.Line(0, 1, 0, 1, 0, tag);
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
+        ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
+        EXPECT_EQ(LinesOf(w)[2].Special, 0);
+        EXPECT_EQ(Sectors(w.Data("SECTORS"))[2].Tag, 7);
+        EXPECT_EQ(Problems("Unresolved Line Special #18").size(), 1u);
+    }
 }
 
 } // namespace

@@ -18,27 +18,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
 using namespace realtools;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void CopyHexenScript()
-{
-    fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/hexen/DOOM.CS", "DOOM.CS",
-                  fs::copy_options::overwrite_existing);
-}
-
-struct Walk {
+struct LevelWalk {
     const char* what;
     WalkLevel level;
     HexenDemo demo;
     bool exits; // the demo reaches the exit
 };
-
 
 // A donut: the player's room (x 0-256, floor 0, FLOOR0_1), the ring
 // (x 256-288, floor -16, NUKAGE1; its first line the one to the room,
@@ -57,9 +47,9 @@ WalkLevel DonutLevel()
     return l;
 }
 
-std::vector<Walk> Walks()
+std::vector<LevelWalk> Walks()
 {
-    std::vector<Walk> walks;
+    std::vector<LevelWalk> walks;
     {
         // A blazing manual door (117) between two rooms; the walk exit (52)
         // lies behind it.
@@ -179,65 +169,25 @@ std::vector<Walk> Walks()
     return walks;
 }
 
-// Both engines, glbsp, the placeholder IWAD and the DOOM-in-Hexen script
-// in a temporary directory.
-class HexenEngineExtended : public ::testing::Test {
+class HexenEngineExtended : public WalkThroughTest {
 protected:
-    void SetUp() override
-    {
-        for (auto [path, name] : {std::pair{&dsda, EngineProgram(HexenEngine::DsdaDoom)},
-                                  {&chocolate, EngineProgram(HexenEngine::ChocolateHexen)}, {&glbsp, "glbsp"}}) {
-            *path = FindTool(name);
-            if (path->empty())
-                GTEST_SKIP() << name << " is not installed (neither on PATH nor in /usr/games); install Debian's "
-                             << name << " package to run this test";
-        }
-        iwad = WritePlaceholderHexenIwad(dir.Path());
-        CopyHexenScript();
-    }
-
-    // Converts the level with -x (MAP02 a plain room to exit to) as
-    // NAME.WAD and returns its path.
+    // Converts the level with -x as MAP01 (MAP02 a plain room to exit to)
+    // as NAME.WAD and returns its path.
     std::string Convert(const WalkLevel& level, const std::string& name)
     {
-        WadBuilder source;
-        AddTo(source, "MAP01", level);
-        AddTo(source, "MAP02", NextLevel());
-        WriteFileBytes("SRC.WAD", WithNodes(glbsp, source));
-        RunResult r = RunProgram({"-x", "DOOM", "SRC.WAD", name});
-        EXPECT_EQ(r.code, 0) << r.errors;
-        return dir / (name + ".WAD");
+        return ConvertWalk(level, "MAP01", "MAP02", "-x", name);
     }
-
-    TempDir dir;
-    std::string dsda, chocolate, glbsp, iwad;
 };
 
 // Each walk in both engines. dsda-doom shows an exit through -levelstat,
 // chocolate-hexen by ending the demo at the exit's tic.
 TEST_F(HexenEngineExtended, WalkThroughsInBothEngines)
 {
-    std::vector<Walk> walks = Walks();
-    std::vector<HexenJob> jobs;
-    for (size_t k = 0; k < walks.size(); k++) {
-        const std::string number = std::to_string(k);
-        const std::string wad = Convert(walks[k].level, "W" + number);
-        jobs.push_back({HexenEngine::DsdaDoom, dsda, {wad}, walks[k].demo, true});
-        jobs.push_back({HexenEngine::ChocolateHexen, chocolate, {wad}, walks[k].demo});
-    }
-    std::vector<HexenPlay> plays = PlayHexenDemos(iwad, jobs);
-    for (size_t k = 0; k < plays.size(); k++) {
-        const Walk& walk = walks[k / 2];
-        const HexenPlay& p = plays[k];
-        SCOPED_TRACE(std::string(walk.what) + " in " + EngineProgram(jobs[k].engine));
-        EXPECT_TRUE(p.RanToEndOrExit()) << p.Describe();
-        EXPECT_EQ(p.levelExited, walk.exits) << p.Describe();
-        std::string seen = !p.levelExited ? "level not exited\n"
-                           : jobs[k].engine == HexenEngine::DsdaDoom
-                               ? "levelstat " + p.levelStatText
-                               : "demo ended at the exit, tic " + std::to_string(p.timedTics) + "\n";
-        std::printf("[ hexen ] %s: %s: %s", EngineProgram(jobs[k].engine), walk.what, seen.c_str());
-    }
+    std::vector<WalkThroughTest::Walk> plays;
+    std::vector<LevelWalk> walks = Walks();
+    for (size_t k = 0; k < walks.size(); k++)
+        plays.push_back({walks[k].what, Convert(walks[k].level, "W" + std::to_string(k)), walks[k].demo, walks[k].exits});
+    PlayInBothEngines(plays);
 }
 
 // The donut's script also gives the ring the floor flat of the room beyond

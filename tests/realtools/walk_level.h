@@ -3,7 +3,11 @@
 // elsewhere, built record by record; nodes come from glbsp.
 #pragma once
 
+#include "realtools/hexen_engine.h"
 #include "realtools/real_tools.h"
+#include "support/run_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -128,5 +132,36 @@ MapSector Room(int16_t floor = 0, int16_t ceiling = 128, int16_t tag = 0);
 
 // A level whose player starts at x = 64 facing east.
 WalkLevel Start();
+
+// The shipped Hexen DOOM.CS, copied into the current directory.
+void CopyHexenScript();
+
+// A test that converts walk-through levels and plays them: both engines
+// and glbsp found (the test is skipped without them), the placeholder
+// IWAD and the Hexen DOOM.CS in a temporary directory, which is current.
+class WalkThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Converts `level` as `marker`, followed by a plain room `next` to exit
+    // to, with nodes and these options, as NAME.WAD; returns its path.
+    std::string ConvertWalk(const WalkLevel& level, const std::string& marker, const std::string& next,
+                            const std::string& options, const std::string& name);
+
+    // A converted level, a demo on it, and whether the demo reaches the
+    // level's exit.
+    struct Walk {
+        std::string what;
+        std::string wad;
+        HexenDemo demo;
+        bool exits;
+    };
+    // Plays each walk in both engines and checks that it runs cleanly and
+    // leaves the level when it should: dsda-doom shows the exit through
+    // -levelstat, chocolate-hexen by ending the demo at the exit's tic.
+    void PlayInBothEngines(const std::vector<Walk>& walks);
+
+    TempDir dir;
+    std::string dsda, chocolate, glbsp, iwad;
+};
 
 } // namespace realtools
