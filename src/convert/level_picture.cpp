@@ -121,6 +121,8 @@ PictureSpot Place(const Problem& problem, const LevelModel& model, const SectorS
         return p;
     size_t k = static_cast<size_t>(problem.Record);
     if (LineKind(problem.Kind)) {
+        if (k < model.Linedefs.size())
+            p.Special = model.Linedefs[k].Special;
         if (k >= level.Lines.size() || !level.Lines[k].Valid)
             return p;
         const SectorSearchLevel::Line& l = level.Lines[k];

@@ -21,6 +21,9 @@ struct PictureSpot {
     // Lines drawn in the spot's colour: the problem line, or the lines
     // around a sector.
     std::vector<int32_t> Lines;
+    // The source special of a line spot's line, as stored (a generalized
+    // one past 32767 negative); 0 for other spots.
+    int32_t Special = 0;
 };
 
 struct LevelPicture {

@@ -8,6 +8,7 @@
 // picture fits the window it is seen in.
 #include "report/map_page.h"
 
+#include "convert/generalized_lines.h"
 #include "report/report.h"
 #include "run/settings.h"
 #include "platform/cp437.h"
@@ -84,7 +85,8 @@ const char* const PageStyle =
     "table.index th,table.index td{text-align:left;padding:.15em 1em .15em 0;vertical-align:top}"
     "table.index td.count{text-align:right}"
     "p.back{margin:.2em 0;font-size:.9em}"
-    ".record{color:#666;font-size:.9em}";
+    ".record{color:#666;font-size:.9em}"
+    ".meaning{font-style:italic}";
 
 std::string KindStyles()
 {
@@ -167,6 +169,18 @@ std::string RecordText(const Problem& spot)
     case ProblemKind::WholeLevel:
     case ProblemKind::LumpNotSaved: break;
     }
+    return "";
+}
+
+// What an unresolved line special meant in the source game: Boom's
+// generalized specials read from their bits; "" for a special nothing
+// names.
+std::string SpecialMeaning(const Problem& spot, const PictureSpot& place)
+{
+    if (spot.Kind != ProblemKind::LineSpecial)
+        return "";
+    if (std::optional<GeneralizedLine> g = DecodeGeneralized(place.Special))
+        return "Boom: " + DescribeGeneralized(*g);
     return "";
 }
 
@@ -317,7 +331,10 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
             s += "<a href=\"#" + anchor + "-p" + number + "\"><circle id=\"" + anchor + "-s" + number +
                  "\" class=\"spot " + Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\" cx=\"" +
                  Num(placed[j].X) + "\" cy=\"" + Num(placed[j].Y) + "\" r=\"" + Num(radius) + "\"><title>" +
-                 XmlText(PageLine(spot)) + "\n" + XmlText(RecordText(spot)) + "</title></circle></a>\n";
+                 XmlText(PageLine(spot)) + "\n" + XmlText(RecordText(spot));
+            if (std::string meaning = SpecialMeaning(spot, placed[j]); !meaning.empty())
+                s += "\n" + XmlText(meaning);
+            s += "</title></circle></a>\n";
         }
         s += "</g>\n</svg>\n";
     }
@@ -338,13 +355,16 @@ std::string MapPageSection(int32_t ordinal, const std::string& markerName, const
         for (size_t j = 0; j < spots.size(); j++) {
             const Problem& spot = spots[j];
             std::string number = IntToStr(static_cast<int32_t>(j + 1));
+            std::string meaning = SpecialMeaning(spot, placed[j]);
+            if (!meaning.empty())
+                meaning = " <span class=\"meaning\">" + XmlText(meaning) + "</span>";
             s += "<li id=\"" + anchor + "-p" + number + "\">";
             if (placed[j].Placed) {
                 s += "<a href=\"#" + anchor + "-s" + number + "\"><span class=\"swatch " +
                      Kinds[static_cast<size_t>(spot.Kind)].cssClass + "\"></span>" + XmlText(PageLine(spot)) + "</a>";
-                s += " <span class=\"record\">" + XmlText(RecordText(spot)) + "</span>";
+                s += meaning + " <span class=\"record\">" + XmlText(RecordText(spot)) + "</span>";
             } else {
-                s += "<span class=\"swatch none\"></span>" + XmlText(PageLine(spot));
+                s += "<span class=\"swatch none\"></span>" + XmlText(PageLine(spot)) + meaning;
                 if (spot.Kind != ProblemKind::WholeLevel)
                     s += " <span class=\"record\">(not on the map)</span>";
             }

@@ -100,6 +100,29 @@ TEST(MapPage, IndexRowNamesTheLevelAndCountsItsProblemsByKind)
     EXPECT_NE(MapPageIndexRow(1, "MAP07", "MAP07", 0, {}).find("<a href=\"#L1\">MAP07</a></td>"), std::string::npos);
 }
 
+// An unresolved special is named by what it meant; a special nothing names,
+// and the other kinds of line spots, get no name.
+TEST(MapPage, UnresolvedSpecialsAreNamedByTheirMeaning)
+{
+    LevelModel level = ModelOf({{0, 0, 128, 0, 0, -1}, {0, 64, 128, 64, 1, -1}, {0, 128, 128, 128, 2, -1}}, {}, 0);
+    level.Linedefs[0].Special = 15889;
+    level.Linedefs[1].Special = 48;
+    level.Linedefs[2].Special = 15889;
+    std::vector<Problem> spots = {
+        {ProblemKind::LineSpecial, 0, "Unresolved Line Special #15889: LINEDEF #1 (Sector:0)"},
+        {ProblemKind::LineSpecial, 1, "Unresolved Line Special #48: LINEDEF #2 (Sector:0)"},
+        {ProblemKind::Teleport, 2, "Unresolved Teleport: LINEDEF #3"},
+    };
+    std::string s = MapPageSection(1, "MAP01", "MAP01", 3, DrawLevel(level, spots), spots);
+    const std::string meaning = "Boom: generalized door (WR, fast, open-wait-close, 300 tics)";
+    EXPECT_NE(s.find("</a> <span class=\"meaning\">" + meaning + "</span> <span class=\"record\">linedef 0 in"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("linedef 0 in a map editor\n" + meaning + "</title>"), std::string::npos) << s;
+    EXPECT_EQ(Count(s, "class=\"meaning\""), 1u);
+    EXPECT_EQ(Count(s, meaning), 2u);
+}
+
 TEST(MapPage, LinesThatJoinShareOneSubpath)
 {
     LevelModel level = ModelOf({{0, 0, 64, 0, 0, 1}, {64, 0, 64, 64, 2, 3}, {0, 64, 0, 0, 4, -1}}, {0, 1, 0, 1, 0}, 2);
