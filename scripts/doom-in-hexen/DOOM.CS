@@ -49,6 +49,11 @@ ICEFLOOR = -
 # keycard, 16 a Cyberdemon. -m is ignored with this script.
 MEGAPIECES = NO
 
+# The engines this set is made for read ZDoom's specials too: with -x,
+# Boom's generalized doors, floors, ceilings, lifts, stairs and crushers
+# become ZDoom's (HEXEN, the default, keeps to vanilla Hexen's specials).
+TARGET = ZDOOM
+
 [TEXTURES]
 
 # '-' marks a sidedef part without texture.

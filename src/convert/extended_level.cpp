@@ -2,6 +2,7 @@
 
 #include "convert/acs_object.h"
 #include "convert/boss_deaths.h"
+#include "convert/generalized_rows.h"
 #include "convert/translation_tables.h"
 #include "convert/hexen_specials.h"
 #include "convert/lump_kinds.h"
@@ -311,9 +312,9 @@ bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const st
         // Hexen's own lift stops 8 above the lowest neighbour floor; a depth
         // known for every lift goes exactly there.
         v = SameForAll(sectors, [&](int32_t s) { return sector(s).FloorHeight - LowestNeighbourFloor(g, s); });
+        // Both lifts take their wait in the third argument.
         if (v && *v > 0 && *v % 8 == 0 && *v / 8 <= 255) {
             special = PlatDownByValue;
-            args[2] = 105;
             args[3] = static_cast<uint8_t>(*v / 8);
         }
         return true;
@@ -804,6 +805,18 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     using namespace HexenSpecial;
     ExtendedLevelState& x = level.Extended;
     const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+    // Boom's generalized types get a row made from their fields. One that
+    // is not used on a door acts on the sectors with the line's tag: on tag
+    // 0 Boom moves every untagged sector, which no target does.
+    ExtendedSpecialRow generalizedRow;
+    if (row == nullptr && Settings.SourceGame == SourceGameKind::Doom) {
+        if (std::optional<GeneralizedLine> generalized = DecodeGeneralized(d.Special)) {
+            if (d.Tag == 0 && !IsManual(generalized->Trigger))
+                return LineOutcome::Unresolved;
+            generalizedRow = GeneralizedRow(*generalized, Script.Target, Settings.AllowKeyDoors);
+            row = &generalizedRow;
+        }
+    }
     if (row == nullptr || row->Rating == XRating::None)
         return LineOutcome::Unresolved;
 

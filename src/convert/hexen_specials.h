@@ -19,6 +19,8 @@ constexpr uint16_t ActivationUse = 0x0400;
 constexpr uint16_t ActivationMonsterCross = 0x0800;
 constexpr uint16_t ActivationProjectileHit = 0x0C00;
 constexpr uint16_t ActivationPush = 0x1000;
+// The ZDoom family: monsters may set the line off too, as players do.
+constexpr uint16_t LineMonstersToo = 0x2000;
 
 namespace HexenSpecial {
 constexpr uint8_t DoorClose = 10;
@@ -31,6 +33,7 @@ constexpr uint8_t FloorLowerToNearest = 22;
 constexpr uint8_t FloorRaiseByValue = 23;
 constexpr uint8_t FloorRaiseToHighest = 24;
 constexpr uint8_t FloorRaiseToNearest = 25;
+constexpr uint8_t StairsBuildDown = 26;
 constexpr uint8_t StairsBuildUp = 27;
 constexpr uint8_t FloorRaiseAndCrush = 28;
 constexpr uint8_t FloorRaiseByValueTimes8 = 35;
@@ -57,6 +60,18 @@ constexpr uint8_t LightFlicker = 115;
 constexpr uint8_t LightStrobe = 116;
 constexpr uint8_t ThingDestroy = 133;
 } // namespace HexenSpecial
+
+// Specials of the ZDoom family (GZDoom, dsda-doom's "DOOM in Hexen" maps)
+// beyond Hexen's, with the same numbers where they share one.
+namespace ZDoomSpecial {
+constexpr uint8_t CeilingCrushAndRaiseSilentDist = 104;
+constexpr uint8_t CeilingCrushAndRaiseDist = 168;
+constexpr uint8_t GenericFloor = 200;
+constexpr uint8_t GenericCeiling = 201;
+constexpr uint8_t GenericDoor = 202;
+constexpr uint8_t GenericLift = 203;
+constexpr uint8_t GenericStairs = 204;
+} // namespace ZDoomSpecial
 
 // Hexen's stair step markers: the 2nd, 4th ... step of a staircase carries
 // the first, the 3rd, 5th ... the second.

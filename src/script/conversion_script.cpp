@@ -96,6 +96,8 @@ void TakeDefault(const std::string& key, const std::string& value)
         Script.IceFloor = StrToLumpName(value);
     else if (key == "MEGAPIECES")
         Script.MegaPiecesApply = value != "NO";
+    else if (key == "TARGET")
+        Script.Target = value == "ZDOOM" ? TranslationTarget::ZDoom : TranslationTarget::Hexen;
 }
 
 // Splits the text into lines and takes each one as it comes, so that the

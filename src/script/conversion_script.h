@@ -31,6 +31,12 @@ struct TextureMemo {
     uint32_t generation = 0;
 };
 
+// The engines a script set is made for, which decide what -x makes of
+// the specials that vanilla Hexen lacks: vanilla Hexen (chocolate-hexen,
+// dsda-doom's Hexen mode) or the ZDoom family, whose Hexen-format maps
+// also read ZDoom's specials (GZDoom, dsda-doom's "DOOM in Hexen" maps).
+enum class TranslationTarget : uint8_t { Hexen, ZDoom };
+
 // What the script of the run gave: the pairs in script order, the three
 // defaults, and per table an index from a source to its first pair so that
 // a level of ten thousand sidedefs does not scan the table once per name.
@@ -55,6 +61,8 @@ struct ScriptState {
     // False when the script says Hexen's mega weapon pieces do not belong
     // in its game ("MEGAPIECES = NO"): -m is then ignored.
     bool MegaPiecesApply = true;
+    // "TARGET = ZDOOM" says the set's engines are the ZDoom family.
+    TranslationTarget Target = TranslationTarget::Hexen;
 
     KeyIndex ThingIndex;
     KeyIndex TextureIndex;

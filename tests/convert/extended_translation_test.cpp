@@ -747,3 +747,50 @@ TEST(ExtendedLines, TagsStayWholeWhereTheyCannotBeSplit)
 }
 
 } // namespace
+
+// Boom's generalized types: the script's target decides whether ZDoom's
+// generic specials or Hexen's own carry them; tags are renumbered as every
+// -x line's are, and Heretic has no such types.
+TEST(ExtendedLines, GeneralizedTypesForTheScriptsTarget)
+{
+    struct Case {
+        const char* game;
+        const char* target; // the [DEFAULTS] line, or ""
+        int16_t special, tag;
+        Expected out; // flags include the line's own two-sided bit 0x0004
+    };
+    const Case cases[] = {
+        // A door, SR normal, 150 tics: the same special for both.
+        {"DOOM", "", 0x3D0B, 5, {12, {5, 32, 150, 0, 0}, 0x0604}},
+        {"DOOM", "TARGET = ZDOOM", 0x3D0B, 5, {12, {5, 32, 150, 0, 0}, 0x0604}},
+        // A lift, WR fast, monsters too: Hexen's goes exactly 64 down.
+        {"DOOM", "", 0x3471, 5, {63, {5, 64, 105, 8, 0}, 0x0204}},
+        {"DOOM", "TARGET = ZDOOM", 0x3471, 5, {203, {5, 64, 24, 1, 0}, 0x2204}},
+        {"DOOM", "TARGET = HEXEN", 0x3471, 5, {63, {5, 64, 105, 8, 0}, 0x0204}},
+        // A floor up by 24, crushing, flat from the numeric model.
+        {"DOOM", "TARGET = ZDOOM", 0x7B6A, 5, {200, {5, 16, 24, 0, 30}, 0x0404}},
+        {"DOOM", "", 0x7B6A, 5, {0, {0, 0, 0, 0, 0}, 0x0004}},
+        // A manual door, DR turbo close-wait-open: the sector behind.
+        {"DOOM", "TARGET = ZDOOM", 0x3F5F, 0, {202, {0, 128, 194, 240, 0}, 0x0604}},
+        // A walk-over floor on tag 0 would move every untagged sector.
+        {"DOOM", "TARGET = ZDOOM", 0x6080, 0, {0, {0, 0, 0, 0, 0}, 0x0004}},
+        {"HERETIC", "TARGET = ZDOOM", 0x6080, 5, {0, {0, 0, 0, 0, 0}, 0x0004}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " " + c.target + " special " + std::to_string(c.special));
+        TempDir dir;
+        WriteScript(std::string("[DEFAULTS]\n") + c.target +
+                    "\n[TEXTURES]\n-=-\nSTARTAN3=STARTAN3\n[FLATS]\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\n"
+                    "[THINGS]\n1=1\n");
+        MiniLevel m = TwoRooms();
+        m.Line(0, 1, 0, 1, c.special, c.tag, 0x0004);
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        RunResult r = ConvertAs(c.game, wad, {"-x"});
+        ASSERT_EQ(r.code, 0) << r.errors;
+        std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(Got(lines[0]), c.out);
+        EXPECT_EQ(Problems("Unresolved").size(), c.out.special == 0 ? 1u : 0u);
+    }
+}
