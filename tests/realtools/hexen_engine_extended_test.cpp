@@ -100,6 +100,34 @@ std::vector<LevelWalk> Walks()
         walks.push_back({"stairs build and lead up to the exit", l, d, true});
     }
     {
+        // Boom's generalized door: DR, turbo, open-wait-close, 35 tics,
+        // Hexen's Door_Raise used by hand.
+        WalkLevel l = Start();
+        l.Add(256, Room());
+        l.Add(272, Room(0, 0), {0x3C00 | 7 | 3 << 3, 0, false});
+        l.Add(512, Room());
+        l.Add(600, Room(), {52, 0, false});
+        l.Build();
+        HexenDemo d;
+        d.Idle(5).Forward(30).Use().Idle(20).Forward(60).Idle(10);
+        walks.push_back({"generalized door opens and lets the player through", l, d, true});
+    }
+    {
+        // Boom's generalized floor: W1, fast, down to the lowest neighbour
+        // floor (Floor_LowerToLowest), a block 64 high (tag 2) in the way
+        // lowered when the player crosses the line at x = 128.
+        WalkLevel l = Start();
+        l.Add(128, Room());
+        l.Add(256, Room(), {0x6000 | 2 << 3 | 1 << 7, 2, false});
+        l.Add(384, Room(64, 192, 2));
+        l.Add(512, Room());
+        l.Add(600, Room(), {52, 0, false});
+        l.Build();
+        HexenDemo d;
+        d.Idle(5).Forward(12).Idle(40).Forward(60).Idle(10);
+        walks.push_back({"generalized floor lowers out of the way", l, d, true});
+    }
+    {
         // An exit switch (11) on the far wall.
         WalkLevel l = Start();
         l.Add(256, Room());
