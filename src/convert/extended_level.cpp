@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -593,9 +594,11 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
         if (!split)
             continue;
         std::vector<ExtendedLevelState::TagPart> parts;
-        std::map<std::vector<uint8_t>, size_t> partOf;
+        // Keyed by the bytes as a string: GCC 12 at -O3 takes the three-way
+        // compare of two byte vectors for an unbounded memcmp and warns.
+        std::map<std::string, size_t> partOf;
         for (size_t k = 0; k < sectors.size(); k++) {
-            auto [it, added] = partOf.emplace(keys[k], parts.size());
+            auto [it, added] = partOf.emplace(std::string(keys[k].begin(), keys[k].end()), parts.size());
             if (added)
                 parts.emplace_back();
             parts[it->second].Sectors.push_back(sectors[k]);

@@ -183,8 +183,10 @@ TEST_F(InterruptedRun, InATerminalTheScreenComesBackAndNothingIsLeft)
         GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
     const std::string pidFile = dir_ / "pid", statusFile = dir_ / "status", modeFile = dir_ / "mode";
     std::string program = "exec " + ShellQuote(QUILLMAP_BINARY);
-    for (const std::string& a : Args)
-        program += " " + ShellQuote(a);
+    for (const std::string& a : Args) {
+        program += ' ';
+        program += ShellQuote(a);
+    }
     // The shell survives Ctrl-C (its trap) to report the program's status
     // and the tty mode; the program itself gets Ctrl-C as from a user.
     std::string command = "trap true INT; cd " + ShellQuote(run_) + " && sh -c " +

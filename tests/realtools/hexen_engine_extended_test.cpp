@@ -213,8 +213,11 @@ TEST_F(HexenEngineExtended, WalkThroughsInBothEngines)
 {
     std::vector<WalkThroughTest::Walk> plays;
     std::vector<LevelWalk> walks = Walks();
-    for (size_t k = 0; k < walks.size(); k++)
-        plays.push_back({walks[k].what, Convert(walks[k].level, "W" + std::to_string(k)), walks[k].demo, walks[k].exits});
+    for (size_t k = 0; k < walks.size(); k++) {
+        std::string name = std::to_string(k);
+        name.insert(name.begin(), 'W');
+        plays.push_back({walks[k].what, Convert(walks[k].level, name), walks[k].demo, walks[k].exits});
+    }
     PlayInBothEngines(plays);
 }
 
