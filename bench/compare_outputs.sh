@@ -36,7 +36,8 @@ scratch="${3:-$(mktemp -d -t quillmap-compare-XXXXXX)}"
 mkdir -p "$scratch"
 
 # run SIDE NAME SCRIPT_SET SOURCE ARGS...: one conversion in a directory of
-# its own, from a copy of the script set.
+# its own, from a copy of the script set (its scripts and translation
+# tables).
 run() {
     local side=$1 name=$2 set=$3 source=$4
     shift 4
@@ -46,10 +47,11 @@ run() {
     rm -rf "$dir"
     mkdir -p "$dir"
     cp "$root/scripts/$set/"*.CS "$dir/"
+    cp "$root/scripts/$set/"*.XLT "$dir/" 2>/dev/null || true
     cp "$source" "$dir/SOURCE.WAD"
     (cd "$dir" && env -u QUILLMAP_SCRIPTS FAKETIME='2026-01-01 12:00:00' faketime -f '2026-01-01 12:00:00' \
         "$bin" "$@" </dev/null >console.log 2>&1) || echo "$side $name: exit $?" >>"$dir/console.log"
-    rm -f "$dir/SOURCE.WAD" "$dir/"*.CS
+    rm -f "$dir/SOURCE.WAD" "$dir/"*.CS "$dir/"*.XLT
 }
 
 declare -a names=()

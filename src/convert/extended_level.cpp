@@ -638,17 +638,6 @@ int32_t MarkerOrdinal(const std::string& upperName)
     return 0;
 }
 
-std::string EpisodeMap(int episode, int map)
-{
-    // Built by appending: GCC 12 warns (-Wrestrict, wrongly) about a
-    // literal joined to a string in a Release build.
-    std::string name = "E";
-    name += IntToStr(episode);
-    name += 'M';
-    name += IntToStr(map);
-    return name;
-}
-
 } // namespace
 
 void PlanExtendedLevel(const LevelModel& source, HexenLevel& level)
@@ -749,47 +738,17 @@ ExitTarget ExitDestination(int32_t marker, int16_t mapNumber, bool secret)
     if (marker < 1 || (Settings.StartAtMap01 && Settings.SplitLevels))
         return next;
     std::string name = UpperStr(LumpNameToStr(InputEntry(marker).Name));
-    bool heretic = Settings.SourceGame == SourceGameKind::Heretic;
-
+    // The exit rules of the table: the first alternative that the source
+    // has, or the last one; END ends the game.
+    std::vector<std::string> alternatives = ExitAlternatives(name, secret, Settings.SourceGame);
+    if (alternatives.empty())
+        return next;
     std::string target;
-    if (name.compare(0, 3, "MAP") == 0) {
-        int map = StrToInt(name.substr(3, 2));
-        int to = map + 1;
-        if (!heretic) {
-            // DOOM 2: the secret levels 31 and 32 are reached from 15 and 31
-            // and lead back to 16; the game ends after 30.
-            if (secret && map == 15)
-                to = 31;
-            else if (secret && map == 31)
-                to = 32;
-            else if (map == 31 || map == 32)
-                to = 16;
-            else if (map == 30)
-                return ExitTarget{true, 0};
-        }
-        target = "MAP" + FormatPicture(IntToStr(to), "~~");
-    } else {
-        int episode = StrToInt(name.substr(1, 1));
-        int map = StrToInt(name.substr(3, 1));
-        if (map == 8) {
-            // The episode ends; the next one follows when the source has it.
-            target = EpisodeMap(episode + 1, 1);
-            if (MarkerOrdinal(target) == 0)
-                return ExitTarget{true, 0};
-        } else if (secret) {
-            target = EpisodeMap(episode, 9);
-        } else if (map == 9) {
-            static const int DoomAfterSecret[] = {4, 6, 7, 3};
-            static const int HereticAfterSecret[] = {7, 5, 5, 5, 4};
-            int after = map + 1;
-            if (heretic && episode >= 1 && episode <= 5)
-                after = HereticAfterSecret[episode - 1];
-            else if (!heretic && episode >= 1 && episode <= 4)
-                after = DoomAfterSecret[episode - 1];
-            target = EpisodeMap(episode, after);
-        } else {
-            target = EpisodeMap(episode, map + 1);
-        }
+    for (size_t k = 0; k < alternatives.size() && target.empty(); k++) {
+        if (alternatives[k] == "END")
+            return ExitTarget{true, 0};
+        if (k + 1 == alternatives.size() || MarkerOrdinal(alternatives[k]) != 0)
+            target = alternatives[k];
     }
 
     if (!Settings.StartAtMap01)
@@ -823,7 +782,7 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     if (row == nullptr || row->Rating == XRating::None)
         return LineOutcome::Unresolved;
 
-    uint8_t special = row->Special;
+    uint8_t special = static_cast<uint8_t>(row->Special);
     uint8_t args[5];
     std::copy(std::begin(row->Args), std::end(row->Args), args);
     switch (row->Arg1) {

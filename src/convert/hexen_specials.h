@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Linedef flags. Bits 0-8 mean the same in DOOM, Heretic and Hexen; in
 // Hexen bit 9 repeats the special and bits 10-12 hold the kind of
@@ -77,3 +78,14 @@ constexpr uint8_t GenericStairs = 204;
 // the first, the 3rd, 5th ... the second.
 constexpr int16_t StairStepOdd = 26;
 constexpr int16_t StairStepEven = 27;
+
+// The line specials of vanilla Hexen 1.1 by their conventional names (the
+// names of Hexen's ACS compiler): the number of a name in any case, -1 for
+// a name Hexen does not have.
+int32_t HexenLineSpecialByName(std::string_view name);
+// Whether vanilla Hexen executes line special `special` (it ignores the
+// numbers it has no special for).
+bool IsHexenLineSpecial(int32_t special);
+// Whether vanilla Hexen knows sector special `special`; it stops with a
+// fatal error when a player stands in a sector of any other.
+bool IsHexenSectorSpecial(int32_t special);

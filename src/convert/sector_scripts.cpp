@@ -114,6 +114,7 @@ SectorEffect SectorSpecialEffect(int16_t special, SourceGameKind game, int32_t l
     int32_t l = LightByte(light);
     int32_t d = LightByte(darkest);
     switch (row->Rule) {
+    case SectorRule::None: break;
     case SectorRule::Blink: // between the darkest neighbour and its own level
         return d < l ? LightEffect(LightFlicker, {l, d}) : SectorEffect{};
     case SectorRule::FastStrobe: return Strobe(l, d, StrobeFastDark);

@@ -1,18 +1,32 @@
-// The rows that say what each source special becomes. Line specials under
-// -x: every DOOM and DOOM 2 special 1-141, and every Heretic special, as the
-// closest vanilla Hexen special, with its arguments in Hexen's units (speeds in 1/8 unit
-// per tic, delays in tics, heights in units) and the activation and repeat
-// bits of its trigger. Each game has its own table, one row per source
-// special; a Heretic special not in the Heretic table means what the DOOM
-// special of that number means. Sector specials under -b: the light
-// effects and timed doors that scripts keep.
+// What each source special becomes, as the translation tables of the
+// script sets say (DOOM.XLT, HERETIC.XLT: plain text, one row per source
+// special, read by translation_reader.h). Line rows serve -x: every line
+// special of the source game becomes the closest special of the target's
+// engines, with its arguments in Hexen's units (speeds in 1/8 unit per tic,
+// delays in tics, heights in units) and the activation and repeat bits of
+// its trigger. Sector rows serve -x (the Hexen sector special and floor)
+// and -b (the light effects and timed doors that scripts keep). Exit rules
+// say where the exits of each level lead.
+//
+// The rows are data; what their columns mean (the computed values, the
+// sources of the first argument, the effects) is code, here and in
+// extended_level.cpp and sector_scripts.cpp.
 #pragma once
 
 #include "convert/hexen_specials.h"
 #include "run/settings.h"
 
+#include <array>
 #include <cstdint>
-#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The engines a table's rows are written for, each in sections of its own.
+enum class TranslationTarget : uint8_t {
+    Hexen, // vanilla Hexen 1.1 (chocolate-hexen, dsda-doom's Hexen mode)
+};
+constexpr size_t TranslationTargetCount = 1;
 
 // Where the first argument comes from.
 enum class XArg1 : uint8_t {
@@ -50,29 +64,24 @@ enum class XValue : uint8_t {
 // lock, otherwise the door opens for everyone.
 enum class XLock : uint8_t { None, Blue, Yellow, Red };
 
-// How closely Hexen does what the source game did.
+// How closely the target does what the source game did.
 enum class XRating : uint8_t { Exact, Close, None };
 
 struct ExtendedSpecialRow {
-    int16_t Source;
-    uint8_t Special; // 0 for a special rated None
-    XArg1 Arg1;
-    uint8_t Args[5]; // constants; Args[0] only counts for XArg1::Fixed
-    uint16_t Flags;  // activation and repeat bits
-    XValue Value;
-    XLock Lock;
-    XRating Rating;
+    int32_t Source = 0;
+    int32_t Special = 0; // 0 for a row rated None
+    XArg1 Arg1 = XArg1::Fixed;
+    uint8_t Args[5] = {0, 0, 0, 0, 0}; // constants; Args[0] only counts for XArg1::Fixed
+    uint16_t Flags = 0;                // activation and repeat bits
+    XValue Value = XValue::None;
+    XLock Lock = XLock::None;
+    XRating Rating = XRating::None;
+    std::string Name; // the source special's name in its game
 };
-
-// The row for a special of the source game, or nullptr when it has none
-// (unused numbers and every value outside the game's range).
-const ExtendedSpecialRow* FindExtendedSpecial(int16_t special, SourceGameKind game);
-
-std::span<const ExtendedSpecialRow> DoomExtendedRows();
-std::span<const ExtendedSpecialRow> HereticExtendedRows();
 
 // What -b makes of a sector special: the effect its script starts.
 enum class SectorRule : uint8_t {
+    None,
     Blink,       // random blink between the darkest neighbour and its own level
     FastStrobe,  // 5 bright, 15 dark tics
     SlowStrobe,  // 5 bright, 35 dark tics
@@ -83,12 +92,56 @@ enum class SectorRule : uint8_t {
 };
 
 struct SectorEffectRow {
-    int16_t Source;
-    bool Doom, Heretic; // the games whose special this is
-    SectorRule Rule;
+    int32_t Source = 0;
+    SectorRule Rule = SectorRule::None;
+    std::string Name;
 };
 
-// The row for a sector special of the source game, or nullptr when -b
-// keeps nothing of it.
-const SectorEffectRow* FindSectorEffect(int16_t special, SourceGameKind game);
-std::span<const SectorEffectRow> SectorEffectRows();
+// Where the exits of a level lead. `Level` names a level or, with
+// placeholders in braces, every level of a form ("E{e}M{m}", "MAP{n}");
+// each target is a list of alternatives ("E{e+1}M1", "END"), the first
+// that the source has being taken.
+struct ExitRule {
+    std::string Level;
+    std::vector<std::string> Exit, Secret;
+};
+
+// The table of one source game, as read from its file.
+struct GameTable {
+    bool Loaded = false;
+    std::string Path; // the file it was read from, for messages
+    std::array<std::vector<ExtendedSpecialRow>, TranslationTargetCount> Lines;
+    std::array<std::vector<SectorEffectRow>, TranslationTargetCount> Sectors;
+    std::vector<ExitRule> Exits;
+    // Row indexes by source special.
+    std::array<std::unordered_map<int32_t, size_t>, TranslationTargetCount> LineIndex, SectorIndex;
+};
+
+struct TranslationState {
+    std::array<GameTable, 2> Games; // by SourceGameKind
+    TranslationTarget Target = TranslationTarget::Hexen;
+};
+
+extern TranslationState Translation;
+
+void ResetTranslationTables();
+
+// The table of a game (empty when it was not read).
+GameTable& TableOf(SourceGameKind game);
+
+// The row for a line special of the source game, or nullptr when its
+// table has none (unused numbers, numbers of other games).
+const ExtendedSpecialRow* FindExtendedSpecial(int32_t special, SourceGameKind game);
+
+// The row for a sector special of the source game whose effect -b keeps,
+// or nullptr when -b keeps nothing of it.
+const SectorEffectRow* FindSectorEffect(int32_t special, SourceGameKind game);
+
+// The alternatives an exit of the level named `upperName` leads to, as the
+// first matching exit rule of the game's table gives them, placeholders
+// filled in: level names and "END". Empty when no rule matches.
+std::vector<std::string> ExitAlternatives(const std::string& upperName, bool secret, SourceGameKind game);
+
+// The names the game's table gives a source special, "" when it has none.
+enum class SpecialKind : uint8_t { Line, Sector };
+std::string SourceSpecialName(SpecialKind kind, int32_t special, SourceGameKind game);

@@ -9,6 +9,8 @@
 #include "convert/mega_pieces.h"
 #include "convert/problems.h"
 #include "convert/source_game.h"
+#include "convert/translation_reader.h"
+#include "convert/translation_tables.h"
 #include "driver/command_line.h"
 #include "driver/dispatch.h"
 #include "driver/run_files.h"
@@ -33,6 +35,7 @@ void ResetRunState()
     ResetProblems();
     ResetStatus();
     ResetScriptState();
+    ResetTranslationTables();
     ResetReport();
     ResetMapPage();
     DiscardPending();
@@ -159,6 +162,11 @@ static void MainSequence(const std::vector<std::string>& args)
     }
     // Before anything is created: without a script the run cannot work.
     Settings.ScriptPath = FindConversionScript();
+    // -x and -b cannot work without the translation table; the map page
+    // takes the names of specials from it where there is one.
+    const bool tableNeeded = Settings.ExtendedSpecials || Settings.SectorScripts;
+    if (tableNeeded || MapPageAsked())
+        Settings.TablePath = FindTranslationTable(tableNeeded);
 
     // Everything that can fail early is looked at before anything is
     // created: the source's directory, the script, and the names of the
@@ -169,6 +177,8 @@ static void MainSequence(const std::vector<std::string>& args)
         EndRun(1, "QUILLMAP: " + foreign + " in " + Settings.SourcePath +
                       "; only DOOM and Heretic levels are converted. Nothing was written.");
     LoadConversionScript();
+    if (!Settings.TablePath.empty())
+        LoadTranslationTable();
     int32_t levels = CountLevelMarkers(sourceDirectory);
     CheckRunFiles(levels);
     SayWhatTheSourceIs(sourceDirectory, levels);

@@ -76,6 +76,8 @@ void CheckRunFiles(int32_t levelCount)
     if (Wad.SourceFile.IsOpen())
         run.back().file = files.IdentifyOpen(Wad.SourceFile.handle);
     run.push_back(Describe(files, "conversion script", Settings.ScriptPath, false));
+    if (!Settings.TablePath.empty())
+        run.push_back(Describe(files, "translation table", Settings.TablePath, false));
     run.push_back(Describe(files, "working copy", WorkingCopyName, true));
     if (!Settings.SplitLevels) {
         run.push_back(Describe(files, "output", OutputHostPath(""), true));

@@ -51,6 +51,7 @@ struct RunSettings {
     std::string MapPageName;
     std::string MapPagePath;
     std::string ScriptPath;      // the conversion script found for the run
+    std::string TablePath;       // the translation table read for the run ("" when none is)
 
     // The target's 8.3 directory and name parts before any split cut, and
     // the digits of the split files' number.

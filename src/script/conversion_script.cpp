@@ -241,9 +241,8 @@ std::string InstalledScriptDirectory(Environment* environment)
 
 } // namespace
 
-std::string FindConversionScript()
+std::string FindScriptFile(const std::string& name, const std::string& role, bool required)
 {
-    std::string name = Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS";
     std::string path = FindInDirectory("", name);
     if (!path.empty())
         return path;
@@ -256,13 +255,21 @@ std::string FindConversionScript()
             continue;
         path = FindInDirectory(WithSeparator(directory), name);
         if (!path.empty()) {
-            ConsoleWriteLine("Conversion script: " + path);
+            ConsoleWriteLine(role + ": " + path);
             return path;
         }
     }
+    if (!required)
+        return "";
     std::string places = "the current directory, in QUILLMAP_SCRIPTS (" + (variable.empty() ? "not set" : variable) + ")";
     places += installed.empty() ? " and beside the program (not known)" : " and in " + installed;
     EndRun(ENOENT, "QUILLMAP: cannot find " + name + "; scripts are looked for in " + places);
+}
+
+std::string FindConversionScript()
+{
+    return FindScriptFile(Settings.SourceGame == SourceGameKind::Heretic ? "HERETIC.CS" : "DOOM.CS",
+                          "Conversion script");
 }
 
 void LoadConversionScriptText(std::string_view text)

@@ -83,6 +83,12 @@ void ResetScriptState();
 // the console; none anywhere ends the run with a line saying where it was
 // looked for.
 std::string FindConversionScript();
+// The host path of a file of the script sets (a conversion script, a
+// translation table), looked for as the scripts are; one found outside the
+// current directory is named on the console after `role` ("Conversion
+// script: /usr/share/quillmap/hexen/DOOM.CS"). None anywhere ends the run
+// as a missing script does, or gives "" when the file is not `required`.
+std::string FindScriptFile(const std::string& name, const std::string& role, bool required = true);
 // Reads the script at Settings.ScriptPath (found first when that is empty);
 // a script that cannot be opened or read ends the run.
 void LoadConversionScript();

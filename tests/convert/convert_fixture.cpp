@@ -13,6 +13,7 @@ void WriteScript(const std::string& lines)
 
 void WriteKeepingScript()
 {
+    WriteShippedTables();
     WriteScript("[TEXTURES]\n-=-\nSTARTAN3=STARTAN3\n[FLATS]\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\n"
                 "[THINGS]\n1=1\n14=14\n54=54\n55=55\n3004=3004\n");
 }

@@ -9,7 +9,8 @@
 // Writes DOOM.CS and HERETIC.CS from lines separated by '\n' (written with
 // DOS line ends).
 void WriteScript(const std::string& lines);
-// A script that keeps the names and thing types these tests use.
+// A script that keeps the names and thing types these tests use, and the
+// shipped translation tables beside it.
 void WriteKeepingScript();
 
 // Writes `wad` as SRC.WAD in the current directory and converts it to OUT

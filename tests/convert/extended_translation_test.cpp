@@ -4,6 +4,7 @@
 #include "convert/convert_fixture.h"
 #include "convert/mini_level.h"
 #include "convert/translation_tables.h"
+#include "support/run_fixture.h"
 #include "convert/level_model.h"
 #include "convert/sector_search.h"
 #include "util/byte_order.h"
@@ -18,37 +19,41 @@ namespace {
 // ---------------------------------------------------------------------------
 // The table
 
-TEST(ExtendedTable, OneRowForEveryDoomSpecialAndHereticDifference)
-{
-    std::set<int> doom;
-    for (const ExtendedSpecialRow& row : DoomExtendedRows())
-        EXPECT_TRUE(doom.insert(row.Source).second) << "twice: " << row.Source;
-    for (int s = 1; s <= 141; s++)
-        EXPECT_EQ(doom.count(s), s == 78 || s == 85 ? 0u : 1u) << s;
-    EXPECT_EQ(doom.size(), 139u);
+// The shipped tables, read as a run reads them.
+class ExtendedTable : public ::testing::Test {
+protected:
+    void SetUp() override { LoadShippedTables(); }
+    void TearDown() override { ResetTranslationTables(); }
+};
 
+TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
+{
     const std::set<uint16_t> triggers = {0x0000, 0x0200, 0x0400, 0x0600, 0x0C00, 0x0E00, 0x0800, 0x0A00};
-    std::set<int> none;
-    auto check = [&](const ExtendedSpecialRow& row) {
-        EXPECT_EQ(row.Special == 0, row.Rating == XRating::None) << row.Source;
-        EXPECT_EQ(triggers.count(row.Flags), 1u) << row.Source;
-        if (row.Rating == XRating::None)
-            none.insert(row.Source);
+    struct Game {
+        SourceGameKind kind;
+        int last;
     };
-    for (const ExtendedSpecialRow& row : DoomExtendedRows())
-        check(row);
-    std::set<int> heretic;
-    for (const ExtendedSpecialRow& row : HereticExtendedRows()) {
-        check(row);
-        EXPECT_TRUE(heretic.insert(row.Source).second);
-        EXPECT_LE(row.Source, 107);
+    for (Game game : {Game{SourceGameKind::Doom, 141}, Game{SourceGameKind::Heretic, 107}}) {
+        const std::vector<ExtendedSpecialRow>& rows = TableOf(game.kind).Lines[0];
+        std::set<int> sources, none;
+        for (const ExtendedSpecialRow& row : rows) {
+            EXPECT_TRUE(sources.insert(row.Source).second) << "twice: " << row.Source;
+            EXPECT_EQ(row.Special == 0, row.Rating == XRating::None) << row.Source;
+            EXPECT_EQ(triggers.count(row.Flags), 1u) << row.Source;
+            EXPECT_FALSE(row.Name.empty()) << row.Source;
+            if (row.Rating == XRating::None)
+                none.insert(row.Source);
+        }
+        for (int s = 1; s <= game.last; s++)
+            EXPECT_EQ(sources.count(s), s == 78 || s == 85 ? 0u : 1u) << s;
+        EXPECT_EQ(sources.size(), static_cast<size_t>(game.last - 2));
+        // The raise by texture height has no Hexen form; Hexen's lift stop is
+        // broken.
+        EXPECT_EQ(none, (std::set<int>{30, 54, 89, 96}));
     }
-    // The raise by texture height has no Hexen form; Hexen's lift stop is
-    // broken.
-    EXPECT_EQ(none, (std::set<int>{30, 54, 89, 96}));
 }
 
-TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
+TEST_F(ExtendedTable, EachGameReadsItsOwnNumbers)
 {
     using namespace HexenSpecial;
     const ExtendedSpecialRow* doom105 = FindExtendedSpecial(105, SourceGameKind::Doom);
@@ -62,8 +67,8 @@ TEST(ExtendedTable, EachGameReadsItsOwnNumbers)
     EXPECT_EQ(FindExtendedSpecial(100, SourceGameKind::Heretic)->Args[1], 48);
     EXPECT_EQ(FindExtendedSpecial(7, SourceGameKind::Heretic)->Args[1], 8);
     EXPECT_EQ(FindExtendedSpecial(7, SourceGameKind::Doom)->Args[1], 2);
-    // Heretic specials it shares with DOOM come from the DOOM table.
-    EXPECT_EQ(FindExtendedSpecial(88, SourceGameKind::Heretic), FindExtendedSpecial(88, SourceGameKind::Doom));
+    EXPECT_EQ(FindExtendedSpecial(28, SourceGameKind::Heretic)->Lock, XLock::Red); // the green key
+    EXPECT_EQ(SourceSpecialName(SpecialKind::Line, 28, SourceGameKind::Heretic), "DR door raise, green key");
     for (int16_t s : {0, 78, 85, 142, 256, -1})
         EXPECT_EQ(FindExtendedSpecial(s, SourceGameKind::Doom), nullptr) << s;
     for (int16_t s : {108, 117, 141})

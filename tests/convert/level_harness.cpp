@@ -37,6 +37,7 @@ LevelHarness::LevelHarness(const Bytes& wad)
 {
     SetCurrentHost(Host{nullptr, &terminal_, &clock_});
     ResetRunState();
+    LoadShippedTables();
     Source = DecodeLevel(FirstLevelLumps(wad), true);
     Level.HasBehavior = true;
     Level.Sectors = Source.Sectors;

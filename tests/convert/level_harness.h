@@ -10,8 +10,9 @@
 
 class LevelHarness {
 public:
-    // Resets the run state and decodes the first level of `wad`: the map
-    // lumps between its first marker and the next (the node tree too).
+    // Resets the run state, reads the shipped translation tables and
+    // decodes the first level of `wad`: the map lumps between its first
+    // marker and the next (the node tree too).
     explicit LevelHarness(const Bytes& wad);
     ~LevelHarness();
     LevelHarness(const LevelHarness&) = delete;

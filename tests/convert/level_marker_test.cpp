@@ -167,7 +167,8 @@ TEST(LevelMarker, NoReportFileWithoutItsName)
     WriteFileBytes("SRC.WAD", WadBuilder().Level("E1M1").Build());
     RunResult r = RunProgram({"D", "SRC.WAD", "OUT"});
     ASSERT_EQ(r.code, 0) << r.errors;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 4);
+    // The two scripts, the two translation tables, the source and the output.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 6);
 }
 
 } // namespace

@@ -1,14 +1,23 @@
 #include "convert/acs_object.h"
 #include "convert/sector_scripts.h"
+#include "convert/translation_tables.h"
+#include "support/run_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The effects come from the rows of the shipped tables.
+class SectorScripts : public ::testing::Test {
+protected:
+    void SetUp() override { LoadShippedTables(); }
+    void TearDown() override { ResetTranslationTables(); }
+};
+
 constexpr SourceGameKind Doom = SourceGameKind::Doom;
 constexpr SourceGameKind Heretic = SourceGameKind::Heretic;
 
-TEST(SectorScripts, EffectsOfTheSectorSpecials)
+TEST_F(SectorScripts, EffectsOfTheSectorSpecials)
 {
     struct Case {
         int16_t special;
@@ -141,7 +150,7 @@ std::vector<std::vector<Call>> Calls(const SectorScriptPlan& plan, std::vector<i
     return scripts;
 }
 
-TEST(SectorScripts, NothingToScriptKeepsTheEmptyLump)
+TEST_F(SectorScripts, NothingToScriptKeepsTheEmptyLump)
 {
     Row r = MakeRow({S(0), S(9), S(1), S(8, 0, 165)}); // no darker neighbour for the blink, one 5 darker for the glow
     SectorScriptPlan plan = Plan(r, Doom);
@@ -152,7 +161,7 @@ TEST(SectorScripts, NothingToScriptKeepsTheEmptyLump)
         EXPECT_EQ(s.Tag, 0);
 }
 
-TEST(SectorScripts, UntaggedSectorsOfOneEffectShareANewTagThatNoLineOrSectorUses)
+TEST_F(SectorScripts, UntaggedSectorsOfOneEffectShareANewTagThatNoLineOrSectorUses)
 {
     // Tags in use: 1 and 2 by lines, 3 by a sector, and 4 as the low byte of
     // line tag 260, which a Hexen line carries as 4. So the new tags are 5
@@ -174,7 +183,7 @@ TEST(SectorScripts, UntaggedSectorsOfOneEffectShareANewTagThatNoLineOrSectorUses
     EXPECT_EQ(scripts[0], (std::vector<Call>{{116, {5, 200, 100, 4, 14}}, {116, {6, 200, 100, 4, 34}}}));
 }
 
-TEST(SectorScripts, OwnTagsAreKeptWhereEveryoneWithTheTagHasTheEffect)
+TEST_F(SectorScripts, OwnTagsAreKeptWhereEveryoneWithTheTagHasTheEffect)
 {
     // Tag 7 (used by a line): both sectors glow alike, so the glow goes on
     // tag 7. Tag 8 (used by a line) is shared with a plain sector: the
@@ -204,7 +213,7 @@ TEST(SectorScripts, OwnTagsAreKeptWhereEveryoneWithTheTagHasTheEffect)
     EXPECT_EQ(scripts[0], (std::vector<Call>{{112, {7, 104}}, {114, {7, 192, 104, 11}}, {116, {1, 200, 96, 4, 14}}}));
 }
 
-TEST(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)
+TEST_F(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)
 {
     // Sector 1 is the door (tag 1 from the door conversion) and blinks;
     // sector 2 shares that tag without blinking, so the blink is lost
@@ -217,7 +226,7 @@ TEST(SectorScripts, TheSectorBehindAManualDoorKeepsItsTag)
     EXPECT_EQ(r.sectors[1].Tag, 1);
 }
 
-TEST(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
+TEST_F(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
 {
     Row r = MakeRow({S(14), S(10), S(10), S(13, 0, 200), S(0, 0, 100)});
     SectorScriptPlan plan = Plan(r, Heretic);
@@ -237,7 +246,7 @@ TEST(SectorScripts, TimedDoorsWaitTheirTimeInAScriptOfTheirOwn)
     EXPECT_EQ(Calls(plan), (std::vector<std::vector<Call>>{{{-1, {10465}}, {12, {1, 16, 150}}}}));
 }
 
-TEST(SectorScripts, NewTagsAvoidAndTakeTheTagsOfTheLevelsOwnPlan)
+TEST_F(SectorScripts, NewTagsAvoidAndTakeTheTagsOfTheLevelsOwnPlan)
 {
     // The level's tag plan has 1 and 2 taken (say, renumbered tags); the
     // effect takes 3 and marks it there.
@@ -250,7 +259,7 @@ TEST(SectorScripts, NewTagsAvoidAndTakeTheTagsOfTheLevelsOwnPlan)
     EXPECT_FALSE(levelTags[4]);
 }
 
-TEST(SectorScripts, EffectsBeyondTheLastFreeTagAreListed)
+TEST_F(SectorScripts, EffectsBeyondTheLastFreeTagAreListed)
 {
     // 254 tags taken by lines leave tag 255 for the first of two effects.
     Row r = MakeRow({S(2, 0, 200), S(3, 0, 200), S(3, 0, 200), S(0, 0, 100)});
@@ -266,7 +275,7 @@ TEST(SectorScripts, EffectsBeyondTheLastFreeTagAreListed)
     EXPECT_EQ(r.sectors[1].Tag, 0);
 }
 
-TEST(SectorScripts, DarkestNeighbourOnlyAcrossTwoSidedLinesThatExist)
+TEST_F(SectorScripts, DarkestNeighbourOnlyAcrossTwoSidedLinesThatExist)
 {
     // The neighbour is dark, but the line lacks the two-sided flag, or
     // names sidedefs and sectors that are not there: no darker neighbour,

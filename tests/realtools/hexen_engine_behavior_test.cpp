@@ -23,6 +23,7 @@ void CopyHexenScripts()
 {
     for (const char* name : {"DOOM.CS", "HERETIC.CS"})
         fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/hexen" / name, name, fs::copy_options::overwrite_existing);
+    WriteShippedTables();
 }
 
 // MAP01 of DOOM 2: room A (x 0-256, light 192, a fast strobe), a door

@@ -1,5 +1,7 @@
 #include "realtools/walk_level.h"
 
+#include "support/run_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,6 +55,7 @@ void CopyHexenScript()
 {
     std::filesystem::copy_file(std::filesystem::path(QUILLMAP_SOURCE_DIR) / "scripts/hexen/DOOM.CS", "DOOM.CS",
                                std::filesystem::copy_options::overwrite_existing);
+    WriteShippedTables();
 }
 
 void WalkThroughTest::SetUp()

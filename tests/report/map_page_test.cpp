@@ -204,6 +204,7 @@ void WriteEveryKindFixture()
     WriteFileBytes("FIX.WAD", EveryKindWad());
     std::string script = "[TEXTURES]\r\n- = -\r\n[FLATS]\r\n[THINGS]\r\n1 = 1\r\n2011 = 81\r\n3004 = 107\r\n";
     WriteFileBytes("DOOM.CS", Bytes(script.begin(), script.end()));
+    WriteShippedTables();
 }
 
 // The system's python3 before any other on PATH (a version manager's shim

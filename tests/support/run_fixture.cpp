@@ -1,5 +1,6 @@
 #include "support/run_fixture.h"
 
+#include "convert/translation_reader.h"
 #include "driver/quillmap.h"
 #include "platform/files.h"
 
@@ -63,6 +64,26 @@ RunResult RunProgram(const std::vector<std::string>& args, Environment* environm
     r.text = terminal.Text();
     r.errors = terminal.Errors();
     return r;
+}
+
+static const char* const TableNames[] = {"DOOM.XLT", "HERETIC.XLT"};
+
+void WriteShippedTables(const std::string& set)
+{
+    for (const char* name : TableNames) {
+        std::filesystem::path shipped = std::filesystem::path(QUILLMAP_SOURCE_DIR) / "scripts" / set / name;
+        if (std::filesystem::exists(shipped))
+            WriteFileBytes(name, ReadFileBytes(shipped.string()));
+    }
+}
+
+void LoadShippedTables()
+{
+    for (SourceGameKind game : {SourceGameKind::Doom, SourceGameKind::Heretic}) {
+        Bytes text = ReadFileBytes(std::string(QUILLMAP_SOURCE_DIR) + "/scripts/hexen/" + TranslationTableName(game));
+        std::string fault = ParseTranslationTable(std::string(text.begin(), text.end()), TableOf(game));
+        EXPECT_EQ(fault, "") << TranslationTableName(game);
+    }
 }
 
 void WriteIdentityScripts()

@@ -82,6 +82,15 @@ FileSet FilesHere();
 // empty defaults, as DOOM.CS and HERETIC.CS in the current directory.
 void WriteIdentityScripts();
 
+// Copies the translation tables of a shipped script set ("hexen" or
+// "doom-in-hexen") into the current directory, where a run finds them
+// beside its scripts (-x and -b need them).
+void WriteShippedTables(const std::string& set = "hexen");
+
+// Reads the shipped tables of the Hexen set into the run state, as a run
+// with -x or -b does, for tests that call the conversion steps themselves.
+void LoadShippedTables();
+
 // True on a host whose files have POSIX permission bits, FIFOs, device
 // files and symbolic links that any user can make; the Windows build's
 // tests leave out what needs them.
