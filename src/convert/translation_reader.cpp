@@ -64,6 +64,7 @@ constexpr Word<XValue> Values[] = {
     {"DARKESTNEIGHBOUR", XValue::DarkestNeighbour},
     {"STROBE", XValue::Strobe},
     {"STAIRS", XValue::Stairs},
+    {"SHORTESTLOWERTEXTURE", XValue::ShortestLowerTexture},
 };
 
 // Heretic's green key stands where DOOM's red one does.
