@@ -16,18 +16,18 @@ constexpr SourceGameKind Heretic = SourceGameKind::Heretic;
 // 8 (64). Floor_LowerToNearest is Heretic's "lower floor" (to the highest
 // neighbour floor); Door_Open opens to 4 below the lowest neighbour
 // ceiling, as DOOM's doors do.
-constexpr ExtendedSpecialRow LowerToLowest{
-    0, FloorLowerToLowest, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact};
-constexpr ExtendedSpecialRow LowerToHighest{
-    0, FloorLowerToNearest, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact};
-constexpr ExtendedSpecialRow RaiseByTexture{
-    0, FloorRaiseByValue, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::ShortestLowerTexture, XLock::None, XRating::Exact};
-constexpr ExtendedSpecialRow OpenDoor{
-    0, DoorOpen, XArg1::Tag, {0, 16, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact};
-constexpr ExtendedSpecialRow OpenDoorFast{
-    0, DoorOpen, XArg1::Tag, {0, 64, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact};
-constexpr ExtendedSpecialRow EndLevel{
-    0, TeleportNewMap, XArg1::NextMap, {0, 0, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact};
+const ExtendedSpecialRow LowerToLowest{
+    0, FloorLowerToLowest, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact, {}};
+const ExtendedSpecialRow LowerToHighest{
+    0, FloorLowerToNearest, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact, {}};
+const ExtendedSpecialRow RaiseByTexture{
+    0, FloorRaiseByValue, XArg1::Tag, {0, 8, 0, 0, 0}, 0, XValue::ShortestLowerTexture, XLock::None, XRating::Exact, {}};
+const ExtendedSpecialRow OpenDoor{
+    0, DoorOpen, XArg1::Tag, {0, 16, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact, {}};
+const ExtendedSpecialRow OpenDoorFast{
+    0, DoorOpen, XArg1::Tag, {0, 64, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact, {}};
+const ExtendedSpecialRow EndLevel{
+    0, TeleportNewMap, XArg1::NextMap, {0, 0, 0, 0, 0}, 0, XValue::None, XLock::None, XRating::Exact, {}};
 
 constexpr const char* Lowest = "the tag 666 floors lower to the lowest neighbour floor";
 constexpr const char* Ends = "the level ends";
