@@ -241,6 +241,7 @@ TEST(BossDeaths, TheHeresiarchNamesItsScriptInItsSpecial)
 {
     TempDir dir;
     WriteScript("[THINGS]\n1=1\n16=10080\n");
+    WriteShippedTables();
     Converted c = ConvertLevels("DOOM", {{"E2M8", BossLevel(0, {16})}}, {"-xb"});
     EXPECT_EQ(c.things[1].Type, 10080);
     EXPECT_EQ(c.things[1].Special, 1);

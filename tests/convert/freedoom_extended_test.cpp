@@ -17,6 +17,7 @@ constexpr const char* Freedoom2 = "/usr/share/games/doom/freedoom2.wad";
 std::string ConvertIwad(const char* iwad, const std::string& options)
 {
     WriteFileBytes("DOOM.CS", ReadFileBytes(std::string(QUILLMAP_SOURCE_DIR) + "/scripts/hexen/DOOM.CS"));
+    WriteShippedTables();
     RunResult r = RunProgram({options, "DOOM", iwad, "OUT", "REP.TXT"});
     EXPECT_EQ(r.code, 0) << r.errors;
     return ReportText();

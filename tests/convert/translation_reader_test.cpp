@@ -85,7 +85,7 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 Door_Open(tag - - EXACT", "line 3: unbalanced parentheses in \"Door_Open(tag - - EXACT\""},
         {"2 W1 Door_Open(tag) Lift - EXACT",
          "line 3: value \"Lift\" is none of -, LIFTDEPTH, TURBOLOWER, TURBOLOWERALWAYS8, CEILINGTOFLOOR, "
-         "CEILINGTOHIGHEST, NEXTHIGHERFLOOR, BRIGHTESTNEIGHBOUR, DARKESTNEIGHBOUR, STROBE or STAIRS"},
+         "CEILINGTOHIGHEST, NEXTHIGHERFLOOR, BRIGHTESTNEIGHBOUR, DARKESTNEIGHBOUR, STROBE, STAIRS or SHORTESTLOWERTEXTURE"},
         {"2 W1 Door_Open(tag) - pink EXACT", "line 3: key \"pink\" is none of -, BLUE, YELLOW, RED or GREEN"},
         {"2 W1 Door_Open(tag) - - GOOD", "line 3: rating \"GOOD\" is none of EXACT, CLOSE or NONE"},
         {"2 W1 Door_Open(tag) - - NONE", "line 3: a row rated NONE has the action -"},
@@ -239,7 +239,7 @@ TEST(TranslationTables, ABadRowStopsTheRunBeforeAnythingIsCreated)
     for (const char* options : {"-x", "-b", "-p"}) {
         RunResult r = RunProgram({options, "DOOM", "SRC.WAD", "OUT", "REP.TXT"});
         EXPECT_EQ(r.code, 1) << options;
-        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 98: Hexen has no line special "
+        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 100: Hexen has no line special "
                             "named \"Door_Opn\". Nothing was written.\n")
             << options;
         EXPECT_EQ(FilesHere(), before) << options;
