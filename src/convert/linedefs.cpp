@@ -4,6 +4,7 @@
 #include "convert/hexen_specials.h"
 #include "convert/linedef_types.h"
 #include "convert/problems.h"
+#include "convert/translation_tables.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
 
@@ -77,11 +78,14 @@ void LineProblem(ProblemKind kind, int32_t line, const std::string& text)
     ReportProblem(kind, line - 1, text);
 }
 
+// Under -x the line names the special as the translation table does.
 void UnresolvedSpecial(LineConversion& c, const DoomLinedef& d, int32_t line)
 {
+    std::string name =
+        Settings.ExtendedSpecials ? SourceSpecialName(SpecialKind::Line, d.Special, Settings.SourceGame) : "";
     LineProblem(ProblemKind::LineSpecial, line,
                 "Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
-                    IntToStr(FindSectorByTag(c, d.Tag)) + ")");
+                    IntToStr(FindSectorByTag(c, d.Tag)) + ")" + (name.empty() ? "" : ": " + name));
 }
 
 // The tag of the sector behind a manual door, handing the sector a new tag

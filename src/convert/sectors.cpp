@@ -2,6 +2,7 @@
 
 #include "convert/extended_level.h"
 #include "convert/problems.h"
+#include "convert/translation_tables.h"
 #include "convert/sector_scripts.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
@@ -59,9 +60,45 @@ static void ScriptSectorEffects(const LevelModel& source, HexenLevel& level)
     level.ScriptedDoors = plan.TimedDoors;
 }
 
+// The sector specials of a level that -x could not keep, by number: how
+// many sectors, the first of them, the name.
+struct LostSectorSpecial {
+    int32_t Count = 0;
+    int32_t First = -1;
+};
+
+// Under -x the sector gets the Hexen sector special of its row; the steps
+// of staircases get Hexen's stair step marks, which take the place of any
+// other special (the stairs are the way on; the loss is reported). A
+// special of which nothing is kept (no Hexen special, no floor flat, no
+// effect scripted by -b) is noted in `lost`.
+static void TranslateSectorSpecial(HexenLevel& level, int32_t index, int16_t special, bool floorKept,
+                                   MapSector& sector, std::map<int32_t, LostSectorSpecial>& lost)
+{
+    const SectorEffectRow* row = special != 0 ? FindSectorRow(special, Settings.SourceGame) : nullptr;
+    if (row != nullptr)
+        sector.Special = static_cast<int16_t>(row->Becomes);
+    auto mark = level.Extended.StairMarks.find(index);
+    if (mark != level.Extended.StairMarks.end()) {
+        if (sector.Special != 0)
+            ReportProblem(ProblemKind::SectorEffect, index,
+                          "Sector Special #" + IntToStr(special) + " (" + row->Name +
+                              ") Replaced By A Stair Step: SECTOR #" + IntToStr(index + 1));
+        sector.Special = mark->second;
+        return;
+    }
+    bool scripted = Settings.SectorScripts && level.HasBehavior && row != nullptr && row->Rule != SectorRule::None;
+    if (special != 0 && sector.Special == 0 && !floorKept && !scripted) {
+        LostSectorSpecial& l = lost[special];
+        if (l.Count++ == 0)
+            l.First = index;
+    }
+}
+
 void ConvertSectors(const LevelModel& source, HexenLevel& level)
 {
     std::vector<MapSector>& sectors = level.Sectors;
+    std::map<int32_t, LostSectorSpecial> lost;
     if (Settings.ExtendedSpecials) {
         // Tags renumbered into bytes as the level's lines were (before the
         // scripts of -b choose new tags around them).
@@ -87,14 +124,11 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
         MapFlat(sector.FloorFlat);
         // Set after the mapping: the fixed flat is not passed through the
         // script.
-        FloorFlatForSpecial(sector.Special, sector.FloorFlat);
+        bool floorKept = FloorFlatForSpecial(sector.Special, sector.FloorFlat);
+        const int16_t special = sector.Special;
         sector.Special = 0;
-        if (Settings.ExtendedSpecials) {
-            // The steps of staircases marked for Hexen's stair builder.
-            auto mark = level.Extended.StairMarks.find(static_cast<int32_t>(k));
-            if (mark != level.Extended.StairMarks.end())
-                sector.Special = mark->second;
-        }
+        if (Settings.ExtendedSpecials)
+            TranslateSectorSpecial(level, static_cast<int32_t>(k), special, floorKept, sector, lost);
 
         if (Settings.AdjustLowSectors) {
             // Hexen's players are taller: a ceiling 56 to 84 units above the
@@ -108,5 +142,13 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
                               "Adjusting Ceiling on sector #" + IntToStr(static_cast<int32_t>(k + 1)));
             }
         }
+    }
+    // Once per level and special, with its name.
+    for (const auto& [special, l] : lost) {
+        std::string name = SourceSpecialName(SpecialKind::Sector, special, Settings.SourceGame);
+        ReportProblem(ProblemKind::SectorEffect, l.First,
+                      "Unresolved Sector Special #" + IntToStr(special) + (name.empty() ? "" : " (" + name + ")") +
+                          ": " + IntToStr(l.Count) + (l.Count == 1 ? " sector" : " sectors") + ", first SECTOR #" +
+                          IntToStr(l.First + 1));
     }
 }

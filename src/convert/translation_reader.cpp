@@ -125,7 +125,7 @@ struct ColumnSet {
 const ColumnSet& ColumnsOf(SectionKind kind)
 {
     static const ColumnSet lines{{"SPECIAL", "TRIGGER", "ACTION", "RATING"}, {"VALUE", "KEY", "NAME"}};
-    static const ColumnSet sectors{{"SPECIAL", "EFFECT"}, {"NAME"}};
+    static const ColumnSet sectors{{"SPECIAL", "EFFECT"}, {"BECOMES", "NAME"}};
     static const ColumnSet exits{{"LEVEL", "EXIT", "SECRET"}, {}};
     switch (kind) {
     case SectionKind::Lines: return lines;
@@ -165,6 +165,21 @@ int32_t Number(const std::string& text, int32_t low, int32_t high, const char* w
         throw BadRow{std::string(what) + " must be a number from " + IntToStr(low) + " to " + IntToStr(high) +
                      ", not " + Quoted(text)};
     return static_cast<int32_t>(value);
+}
+
+// A Hexen sector special: "-" for none, else one vanilla Hexen knows (it
+// stops with a fatal error on any other) and not a stair step mark, which
+// the stair specials give.
+int32_t SectorSpecial(const std::string& text)
+{
+    if (text == "-")
+        return 0;
+    int32_t special = Number(text, 1, 255, "BECOMES");
+    if (special == StairStepOdd || special == StairStepEven)
+        throw BadRow{"BECOMES " + text + " marks the steps of Hexen's stairs; give another sector special"};
+    if (!IsHexenSectorSpecial(special))
+        throw BadRow{"BECOMES " + text + " is no sector special of vanilla Hexen (1-4, 9, 40-51, 198-224)"};
+    return special;
 }
 
 template <typename T, size_t N> T Choose(const Word<T> (&words)[N], const std::string& text, const char* column)
@@ -441,6 +456,8 @@ private:
                 row.Source = Number(value, 1, 32767, "SPECIAL");
             else if (column == "EFFECT")
                 row.Rule = Choose(Effects, value, "effect");
+            else if (column == "BECOMES")
+                row.Becomes = SectorSpecial(value);
             else
                 row.Name = value;
         }

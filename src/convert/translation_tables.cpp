@@ -96,14 +96,17 @@ const ExtendedSpecialRow* FindExtendedSpecial(int32_t special, SourceGameKind ga
     return found == table.LineIndex[TargetSlot()].end() ? nullptr : &table.Lines[TargetSlot()][found->second];
 }
 
-const SectorEffectRow* FindSectorEffect(int32_t special, SourceGameKind game)
+const SectorEffectRow* FindSectorRow(int32_t special, SourceGameKind game)
 {
     const GameTable& table = TableOf(game);
     auto found = table.SectorIndex[TargetSlot()].find(special);
-    if (found == table.SectorIndex[TargetSlot()].end())
-        return nullptr;
-    const SectorEffectRow& row = table.Sectors[TargetSlot()][found->second];
-    return row.Rule == SectorRule::None ? nullptr : &row;
+    return found == table.SectorIndex[TargetSlot()].end() ? nullptr : &table.Sectors[TargetSlot()][found->second];
+}
+
+const SectorEffectRow* FindSectorEffect(int32_t special, SourceGameKind game)
+{
+    const SectorEffectRow* row = FindSectorRow(special, game);
+    return row == nullptr || row->Rule == SectorRule::None ? nullptr : row;
 }
 
 std::vector<std::string> ExitAlternatives(const std::string& upperName, bool secret, SourceGameKind game)

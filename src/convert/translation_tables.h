@@ -93,6 +93,9 @@ enum class SectorRule : uint8_t {
 
 struct SectorEffectRow {
     int32_t Source = 0;
+    // The sector special the sector gets under -x (0: none); one that
+    // vanilla Hexen knows, since any other stops it with a fatal error.
+    int32_t Becomes = 0;
     SectorRule Rule = SectorRule::None;
     std::string Name;
 };
@@ -136,6 +139,9 @@ const ExtendedSpecialRow* FindExtendedSpecial(int32_t special, SourceGameKind ga
 // The row for a sector special of the source game whose effect -b keeps,
 // or nullptr when -b keeps nothing of it.
 const SectorEffectRow* FindSectorEffect(int32_t special, SourceGameKind game);
+// The row for a sector special of the source game, or nullptr when its
+// table has none.
+const SectorEffectRow* FindSectorRow(int32_t special, SourceGameKind game);
 
 // The alternatives an exit of the level named `upperName` leads to, as the
 // first matching exit rule of the game's table gives them, placeholders
