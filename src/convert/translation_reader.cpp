@@ -91,6 +91,7 @@ constexpr Word<SectorRule> Effects[] = {
 
 constexpr Word<TranslationTarget> Targets[] = {
     {"HEXEN", TranslationTarget::Hexen},
+    {"ZDOOM", TranslationTarget::ZDoom},
 };
 
 template <typename T, size_t N> std::optional<T> Lookup(const Word<T> (&words)[N], const std::string& upper)

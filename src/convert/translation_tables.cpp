@@ -18,9 +18,19 @@ GameTable& TableOf(SourceGameKind game)
 
 namespace {
 
-size_t TargetSlot()
+// The row of a special for the script's target: its own section's row,
+// else the Hexen sections' one.
+template <typename Row>
+const Row* FindForTarget(const std::array<std::vector<Row>, TranslationTargetCount>& rows,
+                         const std::array<std::unordered_map<int32_t, size_t>, TranslationTargetCount>& index,
+                         int32_t special)
 {
-    return static_cast<size_t>(Translation.Target);
+    for (size_t slot : {static_cast<size_t>(Script.Target), static_cast<size_t>(TranslationTarget::Hexen)}) {
+        auto found = index[slot].find(special);
+        if (found != index[slot].end())
+            return &rows[slot][found->second];
+    }
+    return nullptr;
 }
 
 // A level name matched against a rule's level: letters as they stand (any
@@ -92,15 +102,13 @@ std::string FillTarget(const std::string& target, const std::vector<Capture>& ca
 const ExtendedSpecialRow* FindExtendedSpecial(int32_t special, SourceGameKind game)
 {
     const GameTable& table = TableOf(game);
-    auto found = table.LineIndex[TargetSlot()].find(special);
-    return found == table.LineIndex[TargetSlot()].end() ? nullptr : &table.Lines[TargetSlot()][found->second];
+    return FindForTarget(table.Lines, table.LineIndex, special);
 }
 
 const SectorEffectRow* FindSectorRow(int32_t special, SourceGameKind game)
 {
     const GameTable& table = TableOf(game);
-    auto found = table.SectorIndex[TargetSlot()].find(special);
-    return found == table.SectorIndex[TargetSlot()].end() ? nullptr : &table.Sectors[TargetSlot()][found->second];
+    return FindForTarget(table.Sectors, table.SectorIndex, special);
 }
 
 const SectorEffectRow* FindSectorEffect(int32_t special, SourceGameKind game)
@@ -125,11 +133,10 @@ std::vector<std::string> ExitAlternatives(const std::string& upperName, bool sec
 
 std::string SourceSpecialName(SpecialKind kind, int32_t special, SourceGameKind game)
 {
-    const GameTable& table = TableOf(game);
     if (kind == SpecialKind::Line) {
-        auto found = table.LineIndex[TargetSlot()].find(special);
-        return found == table.LineIndex[TargetSlot()].end() ? "" : table.Lines[TargetSlot()][found->second].Name;
+        const ExtendedSpecialRow* row = FindExtendedSpecial(special, game);
+        return row == nullptr ? "" : row->Name;
     }
-    auto found = table.SectorIndex[TargetSlot()].find(special);
-    return found == table.SectorIndex[TargetSlot()].end() ? "" : table.Sectors[TargetSlot()][found->second].Name;
+    const SectorEffectRow* row = FindSectorRow(special, game);
+    return row == nullptr ? "" : row->Name;
 }

@@ -15,6 +15,7 @@
 
 #include "convert/hexen_specials.h"
 #include "run/settings.h"
+#include "script/conversion_script.h"
 
 #include <array>
 #include <cstdint>
@@ -22,11 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
-// The engines a table's rows are written for, each in sections of its own.
-enum class TranslationTarget : uint8_t {
-    Hexen, // vanilla Hexen 1.1 (chocolate-hexen, dsda-doom's Hexen mode)
-};
-constexpr size_t TranslationTargetCount = 1;
+// The engines a table's rows are written for (the script's TARGET), each
+// in sections of their own. The ZDoom family reads every Hexen special too,
+// so its sections hold only the rows that differ: a special without a row
+// there takes the row of the Hexen sections.
+constexpr size_t TranslationTargetCount = 2;
 
 // Where the first argument comes from.
 enum class XArg1 : uint8_t {
@@ -122,7 +123,6 @@ struct GameTable {
 
 struct TranslationState {
     std::array<GameTable, 2> Games; // by SourceGameKind
-    TranslationTarget Target = TranslationTarget::Hexen;
 };
 
 extern TranslationState Translation;

@@ -201,10 +201,10 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
     EXPECT_EQ(Got(lines[5]), (Expected{25, {sectors[2].Tag, 8, 0, 0, 0}, 0x0404}));
     EXPECT_EQ(Problems("Unresolved"),
               (std::vector<std::string>{
-                  "Unresolved Line Special #2: LINEDEF #2 (Sector:0)",
-                  "Unresolved Line Special #88: LINEDEF #3 (Sector:0)",
-                  "Unresolved Line Special #40: LINEDEF #5 (Sector:1)",
-                  "Unresolved Line Special #54: LINEDEF #7 (Sector:1)",
+                  "Unresolved Line Special #2: LINEDEF #2 (Sector:0): W1 door open",
+                  "Unresolved Line Special #88: LINEDEF #3 (Sector:0): WR lift down, wait, up to LNF (players and monsters)",
+                  "Unresolved Line Special #40: LINEDEF #5 (Sector:1): W1 ceiling raise to HNC",
+                  "Unresolved Line Special #54: LINEDEF #7 (Sector:1): W1 plat stop",
                   "Unresolved Line Special #300: LINEDEF #8 (Sector:1)",
               }));
 }
@@ -558,7 +558,11 @@ TEST(ExtendedLines, DoorsThatOpenAgainRunOneScriptPerTag)
         EXPECT_EQ(Got(lines[3]), (Expected{80, {2, 0, 0, 0, 0}, 0x0204}));
         EXPECT_EQ(Got(lines[4]), (Expected{80, {1, 0, 0, 0, 0}, 0x0004}));
         EXPECT_EQ(lines[5].Special, 0);
-        EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{"Unresolved Line Special #16: LINEDEF #6 (Sector:0)"});
+        // Without -b the blinking light has nothing in Hexen and is listed.
+        std::vector<std::string> unresolved{"Unresolved Line Special #16: LINEDEF #6 (Sector:0): W1 door close, reopen after 30 s"};
+        if (std::string(options) == "-x")
+            unresolved.push_back("Unresolved Sector Special #1 (random blink): 1 sector, first SECTOR #4");
+        EXPECT_EQ(Problems("Unresolved"), unresolved);
         const int tag300 = Sectors(w.Data("SECTORS"))[2].Tag;
         EXPECT_EQ(tag300, 1);
 
@@ -610,7 +614,7 @@ TEST(ExtendedLines, DonutRunsAScriptWithItsOwnTagForTheRing)
     std::vector<HexenLinedef> lines = LinesOf(w);
     EXPECT_EQ(Got(lines[4]), (Expected{80, {1, 0, 0, 0, 0}, 0x0401}));
     EXPECT_EQ(lines[5].Special, 0);
-    EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{"Unresolved Line Special #9: LINEDEF #6 (Sector:3)"});
+    EXPECT_EQ(Problems("Unresolved"), std::vector<std::string>{"Unresolved Line Special #9: LINEDEF #6 (Sector:3): S1 donut"});
     const int ring = Sectors(w.Data("SECTORS"))[1].Tag;
     EXPECT_EQ(ring, 1); // the first tag the level does not use
     AcsObject object;
@@ -691,7 +695,8 @@ TEST(ExtendedLines, SplitTagsActOnEveryPart)
         EXPECT_EQ(Got(lines[5]), (Expected{80, {1, 0, 0, 0, 0}, 0x0204}));
         EXPECT_EQ(Got(lines[6]), (Expected{80, {1, 0, 0, 0, 0}, 0x0204}));
         EXPECT_EQ(Got(lines[7]), (Expected{80, {2, 0, 0, 0, 0}, 0x0004}));
-        EXPECT_TRUE(Problems("Unresolved").empty());
+        // Only the blinking light without -b, which Hexen cannot keep.
+        EXPECT_EQ(Problems("Unresolved").size(), std::string(options) == "-x" ? 1u : 0u);
 
         AcsObject object;
         std::string error;
@@ -787,6 +792,7 @@ TEST(ExtendedLines, GeneralizedTypesForTheScriptsTarget)
         WriteScript(std::string("[DEFAULTS]\n") + c.target +
                     "\n[TEXTURES]\n-=-\nSTARTAN3=STARTAN3\n[FLATS]\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\n"
                     "[THINGS]\n1=1\n");
+        WriteShippedTables();
         MiniLevel m = TwoRooms();
         m.Line(0, 1, 0, 1, c.special, c.tag, 0x0004);
         WadBuilder wad;

@@ -92,8 +92,8 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 - - - EXACT", "line 3: the action - needs the rating NONE"},
         {"2 W1 Door_Open(tag)", "line 3: the row has no VALUE"},
         {"2 W1 Door_Open(tag) - - EXACT\n2 W1 Door_Close(tag) - - EXACT", "line 4: special 2 has a row already"},
-        {"[LINES ZDOOM]", "line 3: target \"ZDOOM\" is none of HEXEN"},
-        {"[LINES]", "line 3: section \"[LINES]\" needs one target: HEXEN"},
+        {"[LINES DOOM]", "line 3: target \"DOOM\" is none of HEXEN or ZDOOM"},
+        {"[LINES]", "line 3: section \"[LINES]\" needs one target: HEXEN or ZDOOM"},
         {"[EXITS HEXEN]", "line 3: [EXITS] has no target"},
         {"[THINGS]", "line 3: unknown section \"[THINGS]\": sections are [LINES target], [SECTORS target] and "
                      "[EXITS]"},

@@ -108,6 +108,7 @@ TEST(HexenEngineGeneralized, WalkThroughsInDsdaDoom)
     TempDir dir;
     EngineHome home;
     fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/doom-in-hexen/DOOM.CS", "DOOM.CS");
+    WriteShippedTables("doom-in-hexen");
     for (const Walk& walk : Walks()) {
         SCOPED_TRACE(walk.what);
         WadBuilder source;
