@@ -9,6 +9,7 @@
 #include "report/map_page.h"
 
 #include "convert/generalized_lines.h"
+#include "convert/translation_tables.h"
 #include "report/report.h"
 #include "run/settings.h"
 #include "platform/cp437.h"
@@ -173,15 +174,20 @@ std::string RecordText(const Problem& spot)
 }
 
 // What an unresolved line special meant in the source game: Boom's
-// generalized specials read from their bits; "" for a special nothing
-// names.
+// generalized specials read from their bits, the others named by the
+// translation table of the source game when one was found; "" for a
+// special nothing names.
 std::string SpecialMeaning(const Problem& spot, const PictureSpot& place)
 {
     if (spot.Kind != ProblemKind::LineSpecial)
         return "";
     if (std::optional<GeneralizedLine> g = DecodeGeneralized(place.Special))
         return "Boom: " + DescribeGeneralized(*g);
-    return "";
+    // Under -x the problem's own line ends with the name already.
+    std::string name = SourceSpecialName(SpecialKind::Line, place.Special, Settings.SourceGame);
+    if (name.empty() || spot.Text.ends_with(": " + name))
+        return "";
+    return (Settings.SourceGame == SourceGameKind::Heretic ? "Heretic: " : "DOOM: ") + name;
 }
 
 // Path data of some lines; a line that starts where the one before ended

@@ -4,6 +4,8 @@
 // by headless Chromium with every marker colour looked for where its mark
 // should be.
 #include "convert/level_picture.h"
+#include "convert/translation_reader.h"
+#include "convert/translation_tables.h"
 #include "report/map_page.h"
 #include "realtools/real_tools.h"
 #include "support/run_fixture.h"
@@ -121,6 +123,21 @@ TEST(MapPage, UnresolvedSpecialsAreNamedByTheirMeaning)
     EXPECT_NE(s.find("linedef 0 in a map editor\n" + meaning + "</title>"), std::string::npos) << s;
     EXPECT_EQ(Count(s, "class=\"meaning\""), 1u);
     EXPECT_EQ(Count(s, meaning), 2u);
+
+    // With the game's translation table read, the other specials take its
+    // names, once: the line of a -x run carries the name already.
+    GameTable& doom = TableOf(SourceGameKind::Doom);
+    std::vector<uint8_t> table = ReadFileBytes(std::string(QUILLMAP_SOURCE_DIR) + "/scripts/hexen/DOOM.XLT");
+    ASSERT_EQ(ParseTranslationTable(std::string(table.begin(), table.end()), doom), "");
+    s = MapPageSection(1, "MAP01", "MAP01", 3, DrawLevel(level, spots), spots);
+    EXPECT_NE(s.find("<span class=\"meaning\">DOOM: scroll wall texture left</span> <span class=\"record\">linedef 1 in"),
+              std::string::npos)
+        << s;
+    EXPECT_EQ(Count(s, "class=\"meaning\""), 2u);
+    spots[1].Text += ": scroll wall texture left";
+    s = MapPageSection(1, "MAP01", "MAP01", 3, DrawLevel(level, spots), spots);
+    EXPECT_EQ(Count(s, "scroll wall texture left"), 2u); // the list line and the tooltip
+    ResetTranslationTables();
 }
 
 TEST(MapPage, LinesThatJoinShareOneSubpath)
