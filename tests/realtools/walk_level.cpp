@@ -72,13 +72,14 @@ void WalkThroughTest::SetUp()
 }
 
 std::string WalkThroughTest::ConvertWalk(const WalkLevel& level, const std::string& marker, const std::string& next,
-                                         const std::string& options, const std::string& name)
+                                         const std::string& options, const std::string& name,
+                                         const std::string& game)
 {
     WadBuilder source;
     AddTo(source, marker, level);
     AddTo(source, next, NextLevel());
     WriteFileBytes("SRC.WAD", WithNodes(glbsp, source));
-    RunResult r = RunProgram({options, "DOOM", "SRC.WAD", name});
+    RunResult r = RunProgram({options, game, "SRC.WAD", name});
     EXPECT_EQ(r.code, 0) << r.errors;
     return dir / (name + ".WAD");
 }

@@ -143,9 +143,10 @@ class WalkThroughTest : public ::testing::Test {
 protected:
     void SetUp() override;
     // Converts `level` as `marker`, followed by a plain room `next` to exit
-    // to, with nodes and these options, as NAME.WAD; returns its path.
+    // to, with nodes and these options, as NAME.WAD, a source of type
+    // `game`; returns its path.
     std::string ConvertWalk(const WalkLevel& level, const std::string& marker, const std::string& next,
-                            const std::string& options, const std::string& name);
+                            const std::string& options, const std::string& name, const std::string& game = "DOOM");
 
     // A converted level, a demo on it, and whether the demo reaches the
     // level's exit.
