@@ -257,7 +257,7 @@ std::vector<AcsScript> BossDeathScripts(const HexenLevel& level, std::vector<Acs
                     {AcsDelay(1), {AcsPushMapVar, {b.MapVariable}}, {AcsPushScriptVar, {0}}, {AcsLessThan, {}}});
         code.push_back(AcsJump(AcsIfGoto, code, wait));
         for (const SpecialCall& c : b.Calls)
-            code.push_back(CallInstruction(c));
+            AppendCall(code, c);
         code[noneThere] = AcsJump(AcsIfNotGoto, code, code.size());
         code.push_back(AcsEnd());
         waits.push_back({++open, 0, std::move(code), 0});

@@ -473,32 +473,72 @@ LineOutcome Finish(const DoomLinedef& d, const ExtendedSpecialRow& row, uint8_t 
     return LineOutcome::Translated;
 }
 
+// Ceilings that rise to one height that is no multiple of 8, by more than
+// Ceiling_RaiseByValue's byte for some: they go to the multiple of 8
+// below it, then, once all have stopped, the rest of the way, in a script.
+// False where some ceiling is not below that multiple of 8.
+bool TallCeilingCalls(const SpecialCall& base, const LevelModel& g, const std::vector<int32_t>& sectors,
+                      std::vector<SpecialCall>& calls)
+{
+    using namespace HexenSpecial;
+    std::optional<int32_t> top = SameForAll(sectors, [&](int32_t s) { return HighestNeighbourCeiling(g, s); });
+    if (!top || sectors.empty())
+        return false;
+    const int32_t below = *top - (((*top % 8) + 8) % 8);
+    if (below == *top || std::abs(below) / 8 > 255)
+        return false;
+    for (int32_t s : sectors)
+        if (g.Sectors[static_cast<size_t>(s)].CeilingHeight >= below)
+            return false;
+    SpecialCall move = base, rest = base;
+    move.Special = CeilingMoveToValueTimes8;
+    move.Args[2] = static_cast<uint8_t>(std::abs(below) / 8);
+    move.Args[3] = below < 0 ? 1 : 0;
+    rest.Special = CeilingRaiseByValue;
+    rest.Args[2] = static_cast<uint8_t>(*top - below);
+    rest.AfterTagWait = true;
+    calls.push_back(move);
+    calls.push_back(rest);
+    return true;
+}
+
+// The calls that do a row's special with its computed value on these
+// sectors: one, or two where a ceiling rises further than one special
+// takes it.
+bool ValueCalls(const SpecialCall& base, XValue value, const LevelModel& g, ExtendedLevelState& x,
+                const std::vector<int32_t>& sectors, std::vector<SpecialCall>& calls)
+{
+    SpecialCall c = base;
+    if (ValueFor(value, g, x, sectors, c.Special, c.Args)) {
+        calls.push_back(c);
+        return true;
+    }
+    return value == XValue::CeilingToHighest && TallCeilingCalls(base, g, sectors, calls);
+}
+
 // The specials that do what `base` (with its computed value) does on the
-// sectors of source tag `tag`: one for the whole tag, or one per part of a
-// split tag that it moves (the first part's when it moves none, so that
-// the line still succeeds as it does in DOOM).
+// sectors of source tag `tag`: those for the whole tag, or those for each
+// part of a split tag that it moves (the first part's when it moves none,
+// so that the line still succeeds as it does in DOOM).
 bool PartCalls(const SpecialCall& base, XValue value, int16_t tag, const LevelModel& g, ExtendedLevelState& x,
                std::vector<SpecialCall>& calls)
 {
     calls.clear();
     auto split = x.SplitTags.find(tag);
-    if (split == x.SplitTags.end()) {
-        SpecialCall c = base;
-        if (!ValueFor(value, g, x, SectorsWithTag(g, tag), c.Special, c.Args))
-            return false;
-        calls.push_back(c);
-        return true;
-    }
+    if (split == x.SplitTags.end())
+        return ValueCalls(base, value, g, x, SectorsWithTag(g, tag), calls);
     std::optional<SpecialCall> first;
     for (const ExtendedLevelState::TagPart& part : split->second) {
         SpecialCall c = base;
         c.Args[0] = part.Tag;
-        if (!ValueFor(value, g, x, part.Sectors, c.Special, c.Args))
+        std::vector<SpecialCall> own;
+        if (!ValueCalls(c, value, g, x, part.Sectors, own))
             return false;
         if (!first)
-            first = c;
-        if (!MovesNothing(c))
-            calls.push_back(c);
+            first = own.front();
+        for (const SpecialCall& o : own)
+            if (own.size() > 1 || !MovesNothing(o))
+                calls.push_back(o);
     }
     if (calls.empty() && first)
         calls.push_back(*first);
@@ -662,9 +702,11 @@ bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& sour
     return true;
 }
 
-AcsInstruction CallInstruction(const SpecialCall& call)
+void AppendCall(std::vector<AcsInstruction>& code, const SpecialCall& call)
 {
-    return AcsLineSpecial(call.Special, std::vector<int32_t>(std::begin(call.Args), std::end(call.Args)));
+    if (call.AfterTagWait)
+        code.push_back(AcsTagWait(call.Args[0]));
+    code.push_back(AcsLineSpecial(call.Special, std::vector<int32_t>(std::begin(call.Args), std::end(call.Args))));
 }
 
 int16_t TakeLevelTid(ExtendedLevelState& x)
@@ -722,7 +764,7 @@ void AddLineScripts(HexenLevel& level)
         AcsScript& script = lineScripts[static_cast<size_t>(number - 1)];
         script.Number = number;
         for (const SpecialCall& c : calls)
-            script.Code.push_back(CallInstruction(c));
+            AppendCall(script.Code, c);
         script.Code.push_back(AcsEnd());
     }
     std::vector<AcsScript> waits = BossDeathScripts(level, lineScripts);
@@ -860,8 +902,9 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
         special = calls[0].Special;
         std::copy(std::begin(calls[0].Args), std::end(calls[0].Args), args);
     } else {
-        // The line acts on every part of its split tag through a script.
-        int32_t script = PartScriptFor(x, calls);
+        // The line acts through a script: on every part of its split tag,
+        // or in steps.
+        int32_t script = level.HasBehavior ? PartScriptFor(x, calls) : 0;
         if (script == 0)
             return LineOutcome::Unresolved;
         special = AcsExecute;

@@ -31,10 +31,11 @@ void PlanExtendedLevel(const LevelModel& source, HexenLevel& level);
 bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& source, HexenLevel& level,
               std::vector<SpecialCall>& calls);
 
-// The script instruction that runs a special with all five arguments (a
-// script's special reads arguments left over from another call where it
-// is given fewer).
-AcsInstruction CallInstruction(const SpecialCall& call);
+// Appends the script instructions that run a special with all five
+// arguments (a script's special reads arguments left over from another
+// call where it is given fewer), after a wait for its tag where it asks
+// for one.
+void AppendCall(std::vector<AcsInstruction>& code, const SpecialCall& call);
 
 // The next thing ID of the level, 0 when the level has used all 255.
 int16_t TakeLevelTid(ExtendedLevelState& x);

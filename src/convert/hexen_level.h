@@ -26,6 +26,9 @@ struct TeleportDestination {
 struct SpecialCall {
     uint8_t Special = 0;
     uint8_t Args[5] = {};
+    // A script waits until the sectors of its tag (the first argument)
+    // stop moving before it runs this one.
+    bool AfterTagWait = false;
     bool operator==(const SpecialCall&) const = default;
 };
 

@@ -220,10 +220,11 @@ TEST(ExtendedLines, SectorsMovedByDifferentHeightsToOneOrByOne)
     // Sector 0 around the others: floor 0, ceiling 256. Sectors 1 and 2
     // (tag 5): ceilings 128 and 96. Sectors 3 and 4 (tag 6): floors -24
     // and 0; sector 5 (tag 6), a floor at 48 inside sector 4, has none
-    // higher.
+    // higher. Sector 7 (tag 8, ceiling 160) lies inside sector 6, whose
+    // ceiling is at 460: 300 higher, and no multiple of 8.
     m.sectors = {Sector(0, 256), Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5), Sector(0, 96, "FLOOR0_1", "CEIL1_1", 0, 5),
                  Sector(-24, 256, "FLOOR0_1", "CEIL1_1", 0, 6), Sector(0, 256, "FLOOR0_1", "CEIL1_1", 0, 6),
-                 Sector(48, 256, "FLOOR0_1", "CEIL1_1", 0, 6)};
+                 Sector(48, 256, "FLOOR0_1", "CEIL1_1", 0, 6), Sector(0, 460), Sector(0, 160, "FLOOR0_1", "CEIL1_1", 0, 8)};
     m.Vertex(0, 0);
     m.Vertex(0, 10);
     m.Line(0, 1, 0, 1);
@@ -233,12 +234,22 @@ TEST(ExtendedLines, SectorsMovedByDifferentHeightsToOneOrByOne)
     m.Line(0, 1, 5, 4);
     m.Line(0, 1, 0, 1, 40, 5);
     m.Line(0, 1, 0, 1, 18, 6);
+    m.Line(0, 1, 6, 7);
+    m.Line(0, 1, 0, 1, 40, 8);
     WadBuilder wad;
     m.AddTo(wad, "E1M1");
     ASSERT_EQ(Convert(wad, {"-x"}).code, 0);
     ParsedWad w = ParseWad(ReadFileBytes("OUT.WAD"));
     std::vector<HexenLinedef> lines = LinesOf(w);
     EXPECT_EQ(Got(lines[5]), (Expected{69, {5, 8, 32, 0, 0}, 0x0004}));
+    // Sector 7's ceiling goes to 456, then, once it has stopped, 4 higher.
+    EXPECT_EQ(Got(lines[8]), (Expected{80, {1, 0, 0, 0, 0}, 0x0004}));
+    AcsObject object;
+    std::string error;
+    ASSERT_TRUE(ReadAcsObject(w.Data("BEHAVIOR"), object, error)) << error;
+    ASSERT_EQ(object.Scripts.size(), 1u);
+    EXPECT_EQ(object.Scripts[0].Code, (std::vector<AcsInstruction>{AcsLineSpecial(69, {8, 8, 57, 0, 0}), AcsTagWait(8),
+                                                                    AcsLineSpecial(41, {8, 8, 4, 0, 0}), AcsEnd()}));
     // Sectors 3 and 4 rise 24 and 48 on tag 6, sector 5 stays at 48 on a
     // tag of its own.
     EXPECT_EQ(Got(lines[6]), (Expected{25, {6, 8, 0, 0, 0}, 0x0404}));

@@ -35,7 +35,6 @@ TEST(HereticFixture, LineSpecialsLeftUnresolvedAreThoseHexenCannotDo)
     const std::set<int> expected = {
         9,      // the donut's ring stands above the floor it would rise to
         30, 96, // floor raised by the shortest lower texture: rated NONE
-        40,     // a ceiling rising by 300, past a byte, to 460, no multiple of 8
         54, 89, // plat stop: rated NONE
         103,    // a door opened on tag 0: every untagged sector in Heretic,
                 // the sector behind the line in Hexen

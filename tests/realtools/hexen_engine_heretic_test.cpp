@@ -1,5 +1,6 @@
 // Heretic levels converted with -x, played in Hexen engines: a current
-// pushes the player as it does in Heretic, and a secret stays secret.
+// pushes the player as it does in Heretic, a secret stays secret, and a
+// ceiling rises all the way to its highest neighbour ceiling.
 #include "realtools/walk_level.h"
 
 #include <cmath>
@@ -104,6 +105,32 @@ TEST_F(HexenEngineHeretic, SecretSectorStaysSecret)
         // the level's secrets when it loads them, so the total stays 0.
         EXPECT_NE(p.levelStatText.find(k == 0 ? "S: 1/" : "S: 0/"), std::string::npos) << p.levelStatText;
     }
+}
+
+// The player walks over a line 40 (ceiling raised to the highest
+// neighbour ceiling) into a room whose ceiling, at 160, lies 300 below the
+// one he came from, at 460: further than a Hexen special moves a ceiling
+// by value, to no multiple of 8. chocolate-hexen's save, 400 tics later,
+// has it at 460.
+TEST_F(HexenEngineHeretic, CeilingRisesPastAByteToItsHighestNeighbour)
+{
+    WalkLevel level = Start();
+    level.Add(256, Room(0, 460));
+    level.Add(384, Room(0, 160, 5), {40, 5, false});
+    level.Add(512, Room(0, 200));
+    level.Build();
+    HexenDemo demo;
+    demo.Forward(20).Idle(400).Save(0).Idle(2);
+    const std::string wad = ConvertWalk(level, "E1M1", "E1M2", "-x", "TALL", "HERETIC");
+    HexenPlay p = PlayHexenDemo(HexenEngine::ChocolateHexen, chocolate, iwad, {wad}, demo);
+    EXPECT_TRUE(p.Clean()) << p.Describe();
+    const Bytes* save = p.SaveFile("hex001.hxs");
+    ASSERT_NE(save, nullptr) << p.Describe();
+    int32_t time = 0;
+    std::vector<SavedSector> sectors = ChocolateHexenSavedSectors(*save, 2, time);
+    ASSERT_EQ(sectors.size(), 2u);
+    std::printf("[ hexen ] chocolate-hexen, tic %d: the ceiling raised from 160 is at %d\n", time, sectors[1].ceiling);
+    EXPECT_EQ(sectors[1].ceiling, 460);
 }
 
 } // namespace
