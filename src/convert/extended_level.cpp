@@ -884,6 +884,17 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     }
     }
 
+    // Line ids are bytes in Hexen-format lines: a tag is the id of its
+    // lines as the tag plan numbers it for sectors. Tag 0 names the line
+    // itself (TranslucentLine) or, as in Boom, no line at all.
+    for (size_t k = 0; k < 5; k++) {
+        if ((row->LineIdArgs & (1u << k)) == 0)
+            continue;
+        int16_t id = HexenTag(x.Tags, d.Tag);
+        if (id < 0 || id > 255)
+            return LineOutcome::Unresolved;
+        args[k] = static_cast<uint8_t>(id);
+    }
     AddLock(*row, special, args);
     if (row->Value == XValue::Stairs)
         MarkStairs(g, x, d.Tag);

@@ -99,6 +99,61 @@ constexpr NamedSpecial HexenLineSpecials[] = {
     {140, "Sector_SoundChange"},
 };
 
+// The ZDoom family's specials beyond Hexen's that tables may name (those
+// of the DOOM, Boom and MBF line types).
+constexpr NamedSpecial ZDoomLineSpecials[] = {
+    {99, "Floor_RaiseAndCrushDoom"},
+    {104, "Ceiling_CrushAndRaiseSilentDist"},
+    {168, "Ceiling_CrushAndRaiseDist"},
+    {190, "Static_Init"},
+    {192, "Ceiling_LowerToHighestFloor"},
+    {200, "Generic_Floor"},
+    {201, "Generic_Ceiling"},
+    {202, "Generic_Door"},
+    {203, "Generic_Lift"},
+    {204, "Generic_Stairs"},
+    {205, "Generic_Crusher"},
+    {206, "Plat_DownWaitUpStayLip"},
+    {207, "Plat_PerpetualRaiseLip"},
+    {208, "TranslucentLine"},
+    {209, "Transfer_Heights"},
+    {210, "Transfer_FloorLight"},
+    {211, "Transfer_CeilingLight"},
+    {215, "Teleport_Line"},
+    {217, "Stairs_BuildUpDoom"},
+    {218, "Sector_SetWind"},
+    {219, "Sector_SetFriction"},
+    {220, "Sector_SetCurrent"},
+    {222, "Scroll_Texture_Model"},
+    {223, "Scroll_Floor"},
+    {224, "Scroll_Ceiling"},
+    {225, "Scroll_Texture_Offsets"},
+    {227, "PointPush_SetForce"},
+    {228, "Plat_RaiseAndStayTx0"},
+    {230, "Plat_UpByValueStayTx"},
+    {231, "Plat_ToggleCeiling"},
+    {232, "Light_StrobeDoom"},
+    {233, "Light_MinNeighbor"},
+    {234, "Light_MaxNeighbor"},
+    {235, "Floor_TransferTrigger"},
+    {236, "Floor_TransferNumeric"},
+    {238, "Floor_RaiseToLowestCeiling"},
+    {239, "Floor_RaiseByValueTxTy"},
+    {240, "Floor_RaiseByTexture"},
+    {241, "Floor_LowerToLowestTxTy"},
+    {242, "Floor_LowerToHighest"},
+    {243, "Exit_Normal"},
+    {244, "Exit_Secret"},
+    {245, "Elevator_RaiseToNearest"},
+    {246, "Elevator_MoveToFloor"},
+    {247, "Elevator_LowerToNearest"},
+    {249, "Door_CloseWaitOpen"},
+    {250, "Floor_Donut"},
+    {251, "FloorAndCeiling_LowerRaise"},
+    {253, "Ceiling_LowerToLowest"},
+    {254, "Ceiling_LowerToFloor"},
+};
+
 bool SameNameAnyCase(std::string_view a, const char* b)
 {
     size_t k = 0;
@@ -121,6 +176,27 @@ int32_t HexenLineSpecialByName(std::string_view name)
 bool IsHexenLineSpecial(int32_t special)
 {
     for (const NamedSpecial& s : HexenLineSpecials)
+        if (s.Number == special)
+            return true;
+    return false;
+}
+
+int32_t ZDoomLineSpecialByName(std::string_view name)
+{
+    int32_t hexen = HexenLineSpecialByName(name);
+    if (hexen >= 0)
+        return hexen;
+    for (const NamedSpecial& s : ZDoomLineSpecials)
+        if (SameNameAnyCase(name, s.Name))
+            return s.Number;
+    return -1;
+}
+
+bool IsZDoomLineSpecial(int32_t special)
+{
+    if (IsHexenLineSpecial(special))
+        return true;
+    for (const NamedSpecial& s : ZDoomLineSpecials)
         if (s.Number == special)
             return true;
     return false;

@@ -59,6 +59,7 @@ constexpr uint8_t LightChangeToValue = 112;
 constexpr uint8_t LightGlow = 114;
 constexpr uint8_t LightFlicker = 115;
 constexpr uint8_t LightStrobe = 116;
+constexpr uint8_t LineSetIdentification = 121;
 constexpr uint8_t ThingDestroy = 133;
 } // namespace HexenSpecial
 
@@ -86,6 +87,11 @@ int32_t HexenLineSpecialByName(std::string_view name);
 // Whether vanilla Hexen executes line special `special` (it ignores the
 // numbers it has no special for).
 bool IsHexenLineSpecial(int32_t special);
+// The same for the ZDoom family, which reads Hexen's specials and its own
+// (those the DOOM, Boom and MBF line types become).
+int32_t ZDoomLineSpecialByName(std::string_view name);
+bool IsZDoomLineSpecial(int32_t special);
+
 // Whether vanilla Hexen knows sector special `special`; it stops with a
 // fatal error when a player stands in a sector of any other.
 bool IsHexenSectorSpecial(int32_t special);

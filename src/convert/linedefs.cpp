@@ -8,6 +8,8 @@
 #include "run/settings.h"
 #include "script/conversion_script.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -78,14 +80,32 @@ void LineProblem(ProblemKind kind, int32_t line, const std::string& text)
     ReportProblem(kind, line - 1, text);
 }
 
-// Under -x the line names the special as the translation table does.
+// Under -x the line names the special as the translation table does, and
+// says so where the table rates it as one the target cannot do at all.
 void UnresolvedSpecial(LineConversion& c, const DoomLinedef& d, int32_t line)
 {
-    std::string name =
-        Settings.ExtendedSpecials ? SourceSpecialName(SpecialKind::Line, d.Special, Settings.SourceGame) : "";
+    std::string name = Settings.ExtendedSpecials ? UnresolvedLineName(d.Special, Settings.SourceGame) : "";
     LineProblem(ProblemKind::LineSpecial, line,
                 "Unresolved Line Special #" + IntToStr(d.Special) + ": LINEDEF #" + IntToStr(line) + " (Sector:" +
                     IntToStr(FindSectorByTag(c, d.Tag)) + ")" + (name.empty() ? "" : ": " + name));
+}
+
+// A special written for the ZDoom family as GZDoom reads it, which
+// dsda-doom 0.25.6 does not play or plays only in part, is named once in
+// the run's report.
+void NoteEngineCaveat(const DoomLinedef& d)
+{
+    const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+    if (Script.Target != TranslationTarget::ZDoom || row == nullptr || row->Plays == XPlays::Yes)
+        return;
+    std::vector<int32_t>& named = Translation.EngineCaveatsNamed;
+    if (std::find(named.begin(), named.end(), d.Special) != named.end())
+        return;
+    named.push_back(d.Special);
+    ReportProblem(ProblemKind::WholeLevel, -1,
+                  "Line Special #" + IntToStr(d.Special) + " (" + row->Name + ") is written as GZDoom reads it: " +
+                      (row->Plays == XPlays::No ? "dsda-doom 0.25.6 does not play it"
+                                                : "dsda-doom 0.25.6 plays it only in part"));
 }
 
 // The tag of the sector behind a manual door, handing the sector a new tag
@@ -150,7 +170,7 @@ HexenLinedef ConvertLine(LineConversion& c, const DoomLinedef& d, int32_t line)
         if (d.Special == 0)
             return h;
         switch (TranslateLineExtended(d, line - 1, c.Source, c.Level, h)) {
-        case LineOutcome::Translated: break;
+        case LineOutcome::Translated: NoteEngineCaveat(d); break;
         case LineOutcome::Unresolved: UnresolvedSpecial(c, d, line); break;
         case LineOutcome::UnresolvedTeleport:
             LineProblem(ProblemKind::Teleport, line, "Unresolved Teleport: LINEDEF #" + IntToStr(line));
@@ -208,6 +228,32 @@ HexenLinedef ConvertLine(LineConversion& c, const DoomLinedef& d, int32_t line)
 
 } // namespace
 
+// Specials that name lines by id (Teleport_Line's exit, the walls that
+// Scroll_Texture_Model scrolls, the lines TranslucentLine makes see-through)
+// find them by the id their own special gives them, or the one that
+// Line_SetIdentification gives a line without a special. The lines with a
+// tag that such a special names get it as their id, as Boom finds them by
+// their tag; a line that keeps another special cannot carry one.
+static void GiveLineIds(const LevelModel& source, HexenLevel& level)
+{
+    std::set<int16_t> named;
+    for (const DoomLinedef& d : source.Linedefs) {
+        const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+        if (row != nullptr && row->Rating != XRating::None && row->LineIdArgs != 0 && d.Tag != 0)
+            named.insert(d.Tag);
+    }
+    for (size_t k = 0; k < source.Linedefs.size(); k++) {
+        HexenLinedef& h = level.Linedefs[k];
+        int16_t tag = source.Linedefs[k].Tag;
+        int16_t id = HexenTag(level.Extended.Tags, tag);
+        if (h.Special == 0 && named.count(tag) != 0 && id > 0 && id <= 255) {
+            h.Special = HexenSpecial::LineSetIdentification;
+            std::fill(std::begin(h.Args), std::end(h.Args), 0);
+            h.Args[0] = static_cast<uint8_t>(id);
+        }
+    }
+}
+
 void ConvertLinedefs(const LevelModel& source, HexenLevel& level)
 {
     LineConversion c(source, level);
@@ -222,4 +268,6 @@ void ConvertLinedefs(const LevelModel& source, HexenLevel& level)
     level.Linedefs.resize(source.Linedefs.size());
     for (size_t k = 0; k < source.Linedefs.size(); k++)
         level.Linedefs[k] = ConvertLine(c, source.Linedefs[k], static_cast<int32_t>(k + 1));
+    if (Settings.ExtendedSpecials)
+        GiveLineIds(source, level);
 }

@@ -40,6 +40,11 @@ constexpr Word<uint16_t> Triggers[] = {
     {"M1", ActivationMonsterCross},
     {"MR", RepeatSpecial | ActivationMonsterCross},
     {"EFFECT", ActivationCross},
+    // The ZDoom family: players and monsters alike.
+    {"W1M", LineMonstersToo | ActivationCross},
+    {"WRM", LineMonstersToo | RepeatSpecial | ActivationCross},
+    {"S1M", LineMonstersToo | ActivationUse},
+    {"SRM", LineMonstersToo | RepeatSpecial | ActivationUse},
 };
 
 constexpr Word<XArg1> FirstArguments[] = {
@@ -70,6 +75,12 @@ constexpr Word<XValue> Values[] = {
 // Heretic's green key stands where DOOM's red one does.
 constexpr Word<XLock> Keys[] = {
     {"-", XLock::None}, {"BLUE", XLock::Blue}, {"YELLOW", XLock::Yellow}, {"RED", XLock::Red}, {"GREEN", XLock::Red},
+};
+
+constexpr Word<XPlays> Plays[] = {
+    {"-", XPlays::Yes},
+    {"PARTLY", XPlays::Partly},
+    {"NO", XPlays::No},
 };
 
 constexpr Word<XRating> Ratings[] = {
@@ -125,7 +136,7 @@ struct ColumnSet {
 
 const ColumnSet& ColumnsOf(SectionKind kind)
 {
-    static const ColumnSet lines{{"SPECIAL", "TRIGGER", "ACTION", "RATING"}, {"VALUE", "KEY", "NAME"}};
+    static const ColumnSet lines{{"SPECIAL", "TRIGGER", "ACTION", "RATING"}, {"VALUE", "KEY", "DSDA", "NAME"}};
     static const ColumnSet sectors{{"SPECIAL", "EFFECT"}, {"BECOMES", "NAME"}};
     static const ColumnSet exits{{"LEVEL", "EXIT", "SECRET"}, {}};
     switch (kind) {
@@ -203,20 +214,23 @@ std::string Trim(std::string_view s)
 
 // The action column: "-", or a Hexen special by name or number with up to
 // five arguments in parentheses ("Door_Raise(manual, 16, 150)").
-void ReadAction(const std::string& text, ExtendedSpecialRow& row)
+// The ZDoom family's sections may name its own specials too. "lineid",
+// in any place, is the line's tag taken as a line id.
+void ReadAction(const std::string& text, bool zdoom, ExtendedSpecialRow& row)
 {
     if (text == "-")
         return;
     size_t open = text.find('(');
     std::string special = Trim(text.substr(0, open));
+    const char* engines = zdoom ? "the ZDoom family" : "Hexen";
     if (!special.empty() && std::isdigit(static_cast<unsigned char>(special[0]))) {
         row.Special = Number(special, 1, 255, "a Hexen line special");
-        if (!IsHexenLineSpecial(row.Special))
-            throw BadRow{"Hexen has no line special " + special};
+        if (!(zdoom ? IsZDoomLineSpecial(row.Special) : IsHexenLineSpecial(row.Special)))
+            throw BadRow{std::string(engines) + " has no line special " + special};
     } else {
-        row.Special = HexenLineSpecialByName(special);
+        row.Special = zdoom ? ZDoomLineSpecialByName(special) : HexenLineSpecialByName(special);
         if (row.Special < 0)
-            throw BadRow{"Hexen has no line special named " + Quoted(special)};
+            throw BadRow{std::string(engines) + " has no line special named " + Quoted(special)};
     }
     if (open == std::string::npos)
         return;
@@ -237,10 +251,15 @@ void ReadAction(const std::string& text, ExtendedSpecialRow& row)
         throw BadRow{"a Hexen special takes five arguments at most: " + Quoted(text)};
     for (size_t k = 0; k < args.size(); k++) {
         const std::string& a = args[k];
+        if (UpperStr(a) == "LINEID") {
+            row.LineIdArgs = static_cast<uint8_t>(row.LineIdArgs | (1u << k));
+            continue;
+        }
         if (!a.empty() && std::isalpha(static_cast<unsigned char>(a[0]))) {
             std::optional<XArg1> source = Lookup(FirstArguments, UpperStr(a));
             if (!source)
-                throw BadRow{"argument " + Quoted(a) + " is neither a number nor one of " + Choices(FirstArguments)};
+                throw BadRow{"argument " + Quoted(a) + " is neither a number, nor LINEID, nor one of " +
+                             Choices(FirstArguments)};
             if (k != 0)
                 throw BadRow{"only the first argument can be " + Quoted(a)};
             row.Arg1 = *source;
@@ -438,10 +457,15 @@ private:
                 row.Lock = Choose(Keys, value, "key");
             else if (column == "RATING")
                 row.Rating = Choose(Ratings, value, "rating");
+            else if (column == "DSDA")
+                row.Plays = Choose(Plays, value, "DSDA");
             else
                 row.Name = value;
         }
-        ReadAction(action, row);
+        bool zdoom = target_ == static_cast<size_t>(TranslationTarget::ZDoom);
+        if (!zdoom && (row.Flags & LineMonstersToo) != 0)
+            throw BadRow{"vanilla Hexen has no trigger for players and monsters alike (W1M, WRM, S1M, SRM)"};
+        ReadAction(action, zdoom, row);
         if ((row.Special == 0) != (row.Rating == XRating::None))
             throw BadRow{row.Rating == XRating::None ? "a row rated NONE has the action -"
                                                      : "the action - needs the rating NONE"};

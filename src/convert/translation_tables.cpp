@@ -140,3 +140,12 @@ std::string SourceSpecialName(SpecialKind kind, int32_t special, SourceGameKind 
     const SectorEffectRow* row = FindSectorRow(special, game);
     return row == nullptr ? "" : row->Name;
 }
+
+std::string UnresolvedLineName(int32_t special, SourceGameKind game)
+{
+    const ExtendedSpecialRow* row = FindExtendedSpecial(special, game);
+    if (row == nullptr || row->Name.empty() || row->Rating != XRating::None)
+        return row == nullptr ? "" : row->Name;
+    return row->Name + " (" + IntToStr(special) + ") has no " +
+           (Script.Target == TranslationTarget::ZDoom ? "ZDoom" : "vanilla Hexen") + " equivalent";
+}

@@ -68,6 +68,11 @@ enum class XLock : uint8_t { None, Blue, Yellow, Red };
 // How closely the target does what the source game did.
 enum class XRating : uint8_t { Exact, Close, None };
 
+// Whether dsda-doom 0.25.6, the ZDoom family's engine that plays DOOM in
+// Hexen-format maps headless, plays the special a row writes as GZDoom
+// does: rows written for GZDoom where it does not are named once per run.
+enum class XPlays : uint8_t { Yes, Partly, No };
+
 struct ExtendedSpecialRow {
     int32_t Source = 0;
     int32_t Special = 0; // 0 for a row rated None
@@ -78,6 +83,8 @@ struct ExtendedSpecialRow {
     XLock Lock = XLock::None;
     XRating Rating = XRating::None;
     std::string Name; // the source special's name in its game
+    uint8_t LineIdArgs = 0; // bit k: argument k is the line's tag as a line id
+    XPlays Plays = XPlays::Yes;
 };
 
 // What -b makes of a sector special: the effect its script starts.
@@ -123,6 +130,9 @@ struct GameTable {
 
 struct TranslationState {
     std::array<GameTable, 2> Games; // by SourceGameKind
+    // The source specials whose rows dsda-doom 0.25.6 does not play as
+    // GZDoom does, once named in the run's report.
+    std::vector<int32_t> EngineCaveatsNamed;
 };
 
 extern TranslationState Translation;
@@ -151,3 +161,9 @@ std::vector<std::string> ExitAlternatives(const std::string& upperName, bool sec
 // The names the game's table gives a source special, "" when it has none.
 enum class SpecialKind : uint8_t { Line, Sector };
 std::string SourceSpecialName(SpecialKind kind, int32_t special, SourceGameKind game);
+
+// What the problem line of an unresolved line special says of it under -x:
+// its name, and for a special its row rates NONE that the target has no
+// equivalent ("Boom deep water (242) has no vanilla Hexen equivalent");
+// "" when the table does not name it.
+std::string UnresolvedLineName(int32_t special, SourceGameKind game);

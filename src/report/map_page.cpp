@@ -185,7 +185,7 @@ std::string SpecialMeaning(const Problem& spot, const PictureSpot& place)
         return "Boom: " + DescribeGeneralized(*g);
     // Under -x the problem's own line ends with the name already.
     std::string name = SourceSpecialName(SpecialKind::Line, place.Special, Settings.SourceGame);
-    if (name.empty() || spot.Text.ends_with(": " + name))
+    if (name.empty() || spot.Text.ends_with(": " + UnresolvedLineName(place.Special, Settings.SourceGame)))
         return "";
     return (Settings.SourceGame == SourceGameKind::Heretic ? "Heretic: " : "DOOM: ") + name;
 }

@@ -26,14 +26,39 @@ protected:
     void TearDown() override { ResetTranslationTables(); }
 };
 
+// Boom's, MBF's and MBF21's fixed line types.
+std::set<int> BoomLineTypes()
+{
+    std::set<int> types{78, 85, 271, 272, 1024, 1025, 1026};
+    for (int s = 142; s <= 269; s++)
+        types.insert(s);
+    return types;
+}
+
 TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
 {
     const std::set<uint16_t> triggers = {0x0000, 0x0200, 0x0400, 0x0600, 0x0C00, 0x0E00, 0x0800, 0x0A00};
     struct Game {
         SourceGameKind kind;
         int last;
+        std::set<int> extra, none;
     };
-    for (Game game : {Game{SourceGameKind::Doom, 141}, Game{SourceGameKind::Heretic, 107}}) {
+    // The raise by texture height has no Hexen form; Hexen's lift stop is
+    // broken. Of Boom's types vanilla Hexen has no form for the transfers,
+    // the scrollers but those of the wall's own texture, friction, pushers,
+    // line teleports, elevators, flat changes and the moves to the next
+    // lower floor or ceiling.
+    std::set<int> doomNone{30, 54, 89, 96, 78, 151, 153, 154, 163, 182, 189, 190, 211, 212, 226, 242, 255, 260, 261,
+                           271, 272, 1024, 1025, 1026};
+    for (int s = 199; s <= 206; s++)
+        doomNone.insert(s);
+    for (int s = 213; s <= 255; s++)
+        if (s != 242)
+            doomNone.insert(s);
+    for (int s = 262; s <= 267; s++)
+        doomNone.insert(s);
+    for (Game game : {Game{SourceGameKind::Doom, 141, BoomLineTypes(), doomNone},
+                      Game{SourceGameKind::Heretic, 107, {}, {}}}) {
         const std::vector<ExtendedSpecialRow>& rows = TableOf(game.kind).Lines[0];
         std::set<int> sources, none;
         for (const ExtendedSpecialRow& row : rows) {
@@ -44,13 +69,56 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
             if (row.Rating == XRating::None)
                 none.insert(row.Source);
         }
+        std::set<int> expected = game.extra;
         for (int s = 1; s <= game.last; s++)
-            EXPECT_EQ(sources.count(s), s == 78 || s == 85 ? 0u : 1u) << s;
-        EXPECT_EQ(sources.size(), static_cast<size_t>(game.last - 2));
-        // The raise by texture height has no Hexen form; Hexen's lift stop is
-        // broken.
-        EXPECT_EQ(none, (std::set<int>{30, 54, 89, 96}));
+            if (s != 78 && s != 85)
+                expected.insert(s);
+        EXPECT_EQ(sources, expected);
+        for (int s : {30, 54, 89, 96})
+            game.none.insert(s);
+        EXPECT_EQ(none, game.none);
     }
+}
+
+// For the ZDoom family every Boom type has a special, named as in the
+// Hexen section; line ids, monsters and what dsda-doom 0.25.6 lacks are
+// marked where the rows need them.
+TEST_F(ExtendedTable, TheZDoomFamilyPlaysEveryBoomType)
+{
+    Script.Target = TranslationTarget::ZDoom;
+    for (int s : BoomLineTypes()) {
+        const ExtendedSpecialRow* row = FindExtendedSpecial(s, SourceGameKind::Doom);
+        ASSERT_NE(row, nullptr) << s;
+        EXPECT_NE(row->Rating, XRating::None) << s;
+        EXPECT_EQ(row->Name, TableOf(SourceGameKind::Doom).Lines[0][TableOf(SourceGameKind::Doom).LineIndex[0].at(s)].Name)
+            << s;
+    }
+    struct Case {
+        int source;
+        const char* special;
+        uint16_t flags;
+        uint8_t lineIds;
+        XPlays plays;
+    };
+    const Case cases[] = {
+        {242, "Transfer_Heights", 0x0000, 0, XPlays::Partly},
+        {244, "Teleport_Line", 0x2200, 0x03, XPlays::Yes},
+        {264, "Teleport_Line", 0x0800, 0x03, XPlays::Yes},
+        {254, "Scroll_Texture_Model", 0x0000, 0x01, XPlays::Yes},
+        {260, "TranslucentLine", 0x0000, 0x01, XPlays::Partly},
+        {1024, "Scroll_Texture_Offsets", 0x0000, 0x02, XPlays::No},
+        {85, "Scroll_Texture_Right", 0x0000, 0, XPlays::No},
+        {223, "Sector_SetFriction", 0x0000, 0, XPlays::Yes},
+        {197, "Teleport_NewMap", 0x0C00, 0, XPlays::Yes},
+    };
+    for (const Case& c : cases) {
+        const ExtendedSpecialRow* row = FindExtendedSpecial(c.source, SourceGameKind::Doom);
+        EXPECT_EQ(row->Special, ZDoomLineSpecialByName(c.special)) << c.source;
+        EXPECT_EQ(row->Flags, c.flags) << c.source;
+        EXPECT_EQ(row->LineIdArgs, c.lineIds) << c.source;
+        EXPECT_EQ(row->Plays, c.plays) << c.source;
+    }
+    Script.Target = TranslationTarget::Hexen;
 }
 
 TEST_F(ExtendedTable, EachGameReadsItsOwnNumbers)
@@ -69,7 +137,7 @@ TEST_F(ExtendedTable, EachGameReadsItsOwnNumbers)
     EXPECT_EQ(FindExtendedSpecial(7, SourceGameKind::Doom)->Args[1], 2);
     EXPECT_EQ(FindExtendedSpecial(28, SourceGameKind::Heretic)->Lock, XLock::Red); // the green key
     EXPECT_EQ(SourceSpecialName(SpecialKind::Line, 28, SourceGameKind::Heretic), "DR door raise, green key");
-    for (int16_t s : {0, 78, 85, 142, 256, -1})
+    for (int16_t s : {0, 270, 273, 1023, 1027, -1})
         EXPECT_EQ(FindExtendedSpecial(s, SourceGameKind::Doom), nullptr) << s;
     for (int16_t s : {108, 117, 141})
         EXPECT_EQ(FindExtendedSpecial(s, SourceGameKind::Heretic), nullptr) << s;
@@ -204,7 +272,8 @@ TEST(ExtendedLines, UnresolvedWhereHexenCannotDoIt)
                   "Unresolved Line Special #2: LINEDEF #2 (Sector:0): W1 door open",
                   "Unresolved Line Special #88: LINEDEF #3 (Sector:0): WR lift down, wait, up to LNF (players and monsters)",
                   "Unresolved Line Special #40: LINEDEF #5 (Sector:1): W1 ceiling raise to HNC",
-                  "Unresolved Line Special #54: LINEDEF #7 (Sector:1): W1 plat stop",
+                  "Unresolved Line Special #54: LINEDEF #7 (Sector:1): W1 plat stop (54) has no vanilla Hexen "
+                  "equivalent",
                   "Unresolved Line Special #300: LINEDEF #8 (Sector:1)",
               }));
 }
@@ -769,6 +838,15 @@ TEST(ExtendedLines, TagsStayWholeWhereTheyCannotBeSplit)
 
 } // namespace
 
+// A script whose [DEFAULTS] hold `target` ("TARGET = ZDOOM", or nothing),
+// with the shipped tables beside it.
+static void WriteTargetScript(const std::string& target)
+{
+    WriteScript("[DEFAULTS]\n" + target +
+                "\n[TEXTURES]\n-=-\nSTARTAN3=STARTAN3\n[FLATS]\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\n[THINGS]\n1=1\n");
+    WriteShippedTables();
+}
+
 // Boom's generalized types: the script's target decides whether ZDoom's
 // generic specials or Hexen's own carry them; tags are renumbered as every
 // -x line's are, and Heretic has no such types.
@@ -800,10 +878,7 @@ TEST(ExtendedLines, GeneralizedTypesForTheScriptsTarget)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.game) + " " + c.target + " special " + std::to_string(c.special));
         TempDir dir;
-        WriteScript(std::string("[DEFAULTS]\n") + c.target +
-                    "\n[TEXTURES]\n-=-\nSTARTAN3=STARTAN3\n[FLATS]\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\n"
-                    "[THINGS]\n1=1\n");
-        WriteShippedTables();
+        WriteTargetScript(c.target);
         MiniLevel m = TwoRooms();
         m.Line(0, 1, 0, 1, c.special, c.tag, 0x0004);
         WadBuilder wad;
@@ -814,5 +889,67 @@ TEST(ExtendedLines, GeneralizedTypesForTheScriptsTarget)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(Got(lines[0]), c.out);
         EXPECT_EQ(Problems("Unresolved").size(), c.out.special == 0 ? 1u : 0u);
+    }
+}
+
+// Boom's fixed types: the ZDoom family's own specials for the DOOM-in-Hexen
+// target, with the line ids they name given to the lines with that tag and
+// what dsda-doom 0.25.6 does not play named once; vanilla Hexen's rows
+// where it has a form, the rest named as having none.
+TEST(ExtendedLines, BoomTypesForTheScriptsTarget)
+{
+    struct Case {
+        const char* target;
+        std::vector<Expected> out; // flags include the line's own two-sided bit 0x0004
+        std::vector<std::string> unresolved, caveats;
+    };
+    const Expected none{0, {0, 0, 0, 0, 0}, 0x0004};
+    const Expected scroll{101, {64, 0, 0, 0, 0}, 0x0004};
+    const Case cases[] = {
+        {"TARGET = ZDOOM",
+         {{209, {5, 0, 0, 0, 0}, 0x0004},
+          {215, {9, 9, 0, 0, 0}, 0x2204},
+          {121, {9, 0, 0, 0, 0}, 0x0004},
+          scroll,
+          scroll,
+          {208, {0, 168, 0, 0, 0}, 0x0004},
+          none},
+         {},
+         {"Line Special #242 (Boom deep water) is written as GZDoom reads it: dsda-doom 0.25.6 plays it only in part",
+          "Line Special #85 (Boom scroll wall texture right) is written as GZDoom reads it: dsda-doom 0.25.6 does not "
+          "play it",
+          "Line Special #260 (Boom translucent middle texture) is written as GZDoom reads it: dsda-doom 0.25.6 plays "
+          "it only in part"}},
+        {"",
+         {none, none, none, scroll, scroll, none, none},
+         {"Unresolved Line Special #242: LINEDEF #1 (Sector:1): Boom deep water (242) has no vanilla Hexen equivalent",
+          "Unresolved Line Special #244: LINEDEF #2 (Sector:-1): Boom WR silent line teleport (players and monsters) "
+          "(244) has no vanilla Hexen equivalent",
+          "Unresolved Line Special #260: LINEDEF #6 (Sector:0): Boom translucent middle texture (260) has no vanilla "
+          "Hexen equivalent"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        TempDir dir;
+        WriteTargetScript(c.target);
+        MiniLevel m = TwoRooms();
+        m.Line(0, 1, 0, 1, 242, 5, 0x0004);
+        m.Line(0, 1, 0, 1, 244, 9, 0x0004); // to the line below
+        m.Line(0, 1, 0, 1, 0, 9, 0x0004);
+        m.Line(0, 1, 0, 1, 85, 0, 0x0004);
+        m.Line(0, 1, 0, 1, 85, 0, 0x0004);
+        m.Line(0, 1, 0, 1, 260, 0, 0x0004);
+        m.Line(0, 1, 0, 1, 0, 4, 0x0004); // a tag that no special names as a line id
+        WadBuilder wad;
+        m.AddTo(wad, "E1M1");
+        RunResult r = ConvertAs("DOOM", wad, {"-x"});
+        ASSERT_EQ(r.code, 0) << r.errors;
+        std::vector<HexenLinedef> lines = LinesOf(ParseWad(ReadFileBytes("OUT.WAD")));
+        ASSERT_EQ(lines.size(), c.out.size());
+        for (size_t k = 0; k < lines.size(); k++)
+            EXPECT_EQ(Got(lines[k]), c.out[k]) << k;
+        EXPECT_EQ(Problems("Unresolved"), c.unresolved);
+        EXPECT_EQ(Problems("Line Special #"), c.caveats);
     }
 }

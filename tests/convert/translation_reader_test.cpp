@@ -71,15 +71,22 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"0 W1 Door_Open(tag) - - EXACT", "line 3: SPECIAL must be a number from 1 to 32767, not \"0\""},
         {"40000 W1 Door_Open(tag) - - EXACT", "line 3: SPECIAL must be a number from 1 to 32767, not \"40000\""},
         {"2 W2 Door_Open(tag) - - EXACT",
-         "line 3: trigger \"W2\" is none of W1, WR, S1, SR, D1, DR, G1, GR, M1, MR or EFFECT"},
+         "line 3: trigger \"W2\" is none of W1, WR, S1, SR, D1, DR, G1, GR, M1, MR, EFFECT, W1M, WRM, S1M or SRM"},
         {"2 W1 Door_Opn(tag) - - EXACT", "line 3: Hexen has no line special named \"Door_Opn\""},
         {"2 W1 9(tag) - - EXACT", "line 3: Hexen has no line special 9"},
         {"2 W1 300(tag) - - EXACT", "line 3: a Hexen line special must be a number from 1 to 255, not \"300\""},
         {"2 W1 Door_Open(tag, 256) - - EXACT", "line 3: an argument must be a number from 0 to 255, not \"256\""},
         {"2 W1 Door_Open(16, tag) - - EXACT", "line 3: only the first argument can be \"tag\""},
         {"2 W1 Door_Open(tga) - - EXACT",
-         "line 3: argument \"tga\" is neither a number nor one of TAG, MANUAL, DESTINATION, REOPEN_SCRIPT, "
+         "line 3: argument \"tga\" is neither a number, nor LINEID, nor one of TAG, MANUAL, DESTINATION, REOPEN_SCRIPT, "
          "DONUT_SCRIPT, NEXT_MAP or SECRET_MAP"},
+        {"209 EFFECT Transfer_Heights(tag) - - EXACT", "line 3: Hexen has no line special named \"Transfer_Heights\""},
+        {"243 W1M Teleport(destination) - - CLOSE",
+         "line 3: vanilla Hexen has no trigger for players and monsters alike (W1M, WRM, S1M, SRM)"},
+        {"[LINES ZDOOM]\nSPECIAL TRIGGER ACTION RATING\n242 EFFECT Transfer_Hights(tag) EXACT",
+         "line 5: the ZDoom family has no line special named \"Transfer_Hights\""},
+        {"[LINES ZDOOM]\nSPECIAL TRIGGER ACTION RATING DSDA\n242 EFFECT Transfer_Heights(tag) EXACT MOSTLY",
+         "line 5: DSDA \"MOSTLY\" is none of -, PARTLY or NO"},
         {"2 W1 Door_Open(1,2,3,4,5,6) - - EXACT", "line 3: a Hexen special takes five arguments at most: "
                                                   "\"Door_Open(1,2,3,4,5,6)\""},
         {"2 W1 Door_Open(tag - - EXACT", "line 3: unbalanced parentheses in \"Door_Open(tag - - EXACT\""},
@@ -239,7 +246,7 @@ TEST(TranslationTables, ABadRowStopsTheRunBeforeAnythingIsCreated)
     for (const char* options : {"-x", "-b", "-p"}) {
         RunResult r = RunProgram({options, "DOOM", "SRC.WAD", "OUT", "REP.TXT"});
         EXPECT_EQ(r.code, 1) << options;
-        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 108: Hexen has no line special "
+        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 124: Hexen has no line special "
                             "named \"Door_Opn\". Nothing was written.\n")
             << options;
         EXPECT_EQ(FilesHere(), before) << options;

@@ -106,6 +106,7 @@ TEST(MapPage, IndexRowNamesTheLevelAndCountsItsProblemsByKind)
 // and the other kinds of line spots, get no name.
 TEST(MapPage, UnresolvedSpecialsAreNamedByTheirMeaning)
 {
+    ResetTranslationTables(); // no table read yet, whatever ran before
     LevelModel level = ModelOf({{0, 0, 128, 0, 0, -1}, {0, 64, 128, 64, 1, -1}, {0, 128, 128, 128, 2, -1}}, {}, 0);
     level.Linedefs[0].Special = 15889;
     level.Linedefs[1].Special = 48;
@@ -137,6 +138,13 @@ TEST(MapPage, UnresolvedSpecialsAreNamedByTheirMeaning)
     spots[1].Text += ": scroll wall texture left";
     s = MapPageSection(1, "MAP01", "MAP01", 3, DrawLevel(level, spots), spots);
     EXPECT_EQ(Count(s, "scroll wall texture left"), 2u); // the list line and the tooltip
+    // Nor where it goes on to say that the target has no equivalent.
+    Script.Target = TranslationTarget::Hexen;
+    level.Linedefs[1].Special = 242;
+    spots[1].Text = "Unresolved Line Special #242: LINEDEF #2 (Sector:0): Boom deep water (242) has no vanilla Hexen "
+                    "equivalent";
+    s = MapPageSection(1, "MAP01", "MAP01", 3, DrawLevel(level, spots), spots);
+    EXPECT_EQ(Count(s, "Boom deep water"), 2u);
     ResetTranslationTables();
 }
 
