@@ -74,7 +74,7 @@ void MarkStairs(const LevelModel& g, ExtendedLevelState& x, int16_t tag)
         int32_t step = start;
         for (int number = 2;; number++) {
             int32_t next = -1;
-            for (int32_t line : g.SectorLines[static_cast<size_t>(step)]) {
+            for (int32_t line : LinesOfSector(g, step)) {
                 const size_t k = static_cast<size_t>(line);
                 const int32_t back = g.BackSector[k];
                 if (!(g.Linedefs[k].Flags & LineTwoSided) || g.FrontSector[k] != step || back < 0)
@@ -153,12 +153,12 @@ int32_t DonutScriptFor(const LevelModel& g, ExtendedLevelState& x, int16_t sourc
     std::vector<int32_t> rings;
     std::optional<ExtendedLevelState::Donut> donut;
     for (int32_t pillar : SectorsWithTag(g, sourceTag)) {
-        const std::vector<int32_t>& lines = g.SectorLines[static_cast<size_t>(pillar)];
+        std::span<const int32_t> lines = LinesOfSector(g, pillar);
         int32_t ring = lines.empty() ? -1 : NeighbourSector(g, lines.front(), pillar);
         if (ring < 0)
             return 0;
         int32_t model = -1;
-        for (int32_t line : g.SectorLines[static_cast<size_t>(ring)]) {
+        for (int32_t line : LinesOfSector(g, ring)) {
             if (g.BackSector[static_cast<size_t>(line)] != pillar) {
                 model = g.BackSector[static_cast<size_t>(line)];
                 break;
@@ -266,7 +266,7 @@ int32_t TextureHeight(ExtendedLevelState& x, const LumpName& texture)
 int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
 {
     int32_t shortest = INT_MAX;
-    for (int32_t line : g.SectorLines[static_cast<size_t>(sector)]) {
+    for (int32_t line : LinesOfSector(g, sector)) {
         const DoomLinedef& l = g.Linedefs[static_cast<size_t>(line)];
         if (!(l.Flags & LineTwoSided))
             continue;
@@ -564,7 +564,7 @@ void DonutTags(const LevelModel& g, int16_t tag, std::set<int16_t>& into)
 {
     into.insert(tag);
     for (int32_t pillar : SectorsWithTag(g, tag)) {
-        const std::vector<int32_t>& lines = g.SectorLines[static_cast<size_t>(pillar)];
+        std::span<const int32_t> lines = LinesOfSector(g, pillar);
         int32_t ring = lines.empty() ? -1 : NeighbourSector(g, lines.front(), pillar);
         if (ring >= 0)
             into.insert(g.Sectors[static_cast<size_t>(ring)].Tag);

@@ -14,10 +14,13 @@ constexpr int NodeSize = 28;
 
 void DeriveSectorFacts(LevelModel& level)
 {
-    size_t lines = level.Linedefs.size();
+    const size_t lines = level.Linedefs.size();
     level.FrontSector.resize(lines);
     level.BackSector.resize(lines);
-    level.SectorLines.assign(level.Sectors.size(), {});
+    // Two passes over the lines: one counts the lines of each sector, the
+    // other lists them, so that all sectors share one array.
+    std::vector<int32_t>& start = level.SectorLineStart;
+    start.assign(level.Sectors.size() + 1, 0);
     for (size_t k = 0; k < lines; k++) {
         const DoomLinedef& d = level.Linedefs[k];
         int32_t front = SideSector(level, d.FrontSidedef);
@@ -25,13 +28,26 @@ void DeriveSectorFacts(LevelModel& level)
         level.FrontSector[k] = front;
         level.BackSector[k] = back;
         if (front >= 0)
-            level.SectorLines[static_cast<size_t>(front)].push_back(static_cast<int32_t>(k));
+            start[static_cast<size_t>(front)]++;
         if (back >= 0 && back != front)
-            level.SectorLines[static_cast<size_t>(back)].push_back(static_cast<int32_t>(k));
+            start[static_cast<size_t>(back)]++;
+    }
+    // Each sector's count becomes the end of its lines; the second pass,
+    // from the last line back, moves it to their start.
+    for (size_t s = 1; s < start.size(); s++)
+        start[s] += start[s - 1];
+    level.SectorLineList.resize(static_cast<size_t>(start.back()));
+    for (size_t k = lines; k-- > 0;) {
+        const int32_t front = level.FrontSector[k];
+        const int32_t back = level.BackSector[k];
+        if (front >= 0)
+            level.SectorLineList[static_cast<size_t>(--start[static_cast<size_t>(front)])] = static_cast<int32_t>(k);
+        if (back >= 0 && back != front)
+            level.SectorLineList[static_cast<size_t>(--start[static_cast<size_t>(back)])] = static_cast<int32_t>(k);
     }
 }
 
-void DecodeNodeTree(LevelModel& level, const LevelLumpBytes& lumps)
+void DecodeNodeTree(LevelModel& level, const LevelLumpViews& lumps)
 {
     level.HasNodeTree = true;
     // A subsector's sector is that of the side of its first seg.
@@ -66,7 +82,7 @@ void DecodeNodeTree(LevelModel& level, const LevelLumpBytes& lumps)
 template <typename F>
 void ForEachNeighbour(const LevelModel& level, int32_t sector, F f)
 {
-    for (int32_t line : level.SectorLines[static_cast<size_t>(sector)]) {
+    for (int32_t line : LinesOfSector(level, sector)) {
         int32_t other = NeighbourSector(level, line, sector);
         if (other >= 0)
             f(level.Sectors[static_cast<size_t>(other)]);
@@ -89,15 +105,28 @@ LevelModel MakeLevelModel(std::vector<DoomThing> things, std::vector<DoomLinedef
     return level;
 }
 
-LevelModel DecodeLevel(const LevelLumpBytes& lumps, bool withNodeTree)
+void DecodeLevelInto(LevelModel& level, const LevelLumpViews& lumps, bool withNodeTree)
 {
-    LevelModel level = MakeLevelModel(DecodeRecords(lumps.Things, DoomThingSize, ReadDoomThing),
-                                      DecodeRecords(lumps.Linedefs, DoomLinedefSize, ReadDoomLinedef),
-                                      DecodeRecords(lumps.Sidedefs, MapSidedefSize, ReadMapSidedef),
-                                      DecodeRecords(lumps.Vertexes, MapVertexSize, ReadMapVertex),
-                                      DecodeRecords(lumps.Sectors, MapSectorSize, ReadMapSector));
+    DecodeRecordsInto(lumps.Things, DoomThingSize, ReadDoomThing, level.Things);
+    DecodeRecordsInto(lumps.Linedefs, DoomLinedefSize, ReadDoomLinedef, level.Linedefs);
+    DecodeRecordsInto(lumps.Sidedefs, MapSidedefSize, ReadMapSidedef, level.Sidedefs);
+    DecodeRecordsInto(lumps.Vertexes, MapVertexSize, ReadMapVertex, level.Vertexes);
+    DecodeRecordsInto(lumps.Sectors, MapSectorSize, ReadMapSector, level.Sectors);
+    DeriveSectorFacts(level);
+    level.HasNodeTree = false;
+    level.SubsectorSectors.clear();
+    level.Nodes.clear();
     if (withNodeTree)
         DecodeNodeTree(level, lumps);
+}
+
+LevelModel DecodeLevel(const LevelLumpBytes& lumps, bool withNodeTree)
+{
+    LevelModel level;
+    DecodeLevelInto(level,
+                    {lumps.Things, lumps.Linedefs, lumps.Sidedefs, lumps.Vertexes, lumps.Segs, lumps.Subsectors,
+                     lumps.Nodes, lumps.Sectors},
+                    withNodeTree);
     return level;
 }
 

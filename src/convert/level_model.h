@@ -9,6 +9,7 @@
 #include "wad/map_records.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct LevelModel {
@@ -22,8 +23,11 @@ struct LevelModel {
     // or its sector does not lie within its lump (a missing back side too).
     std::vector<int32_t> FrontSector, BackSector;
     // The lines of each sector, in line order, as the engine groups them; a
-    // line whose two sides face the same sector is listed once.
-    std::vector<std::vector<int32_t>> SectorLines;
+    // line whose two sides face the same sector is listed once. Those of
+    // sector s are SectorLineList[SectorLineStart[s] .. SectorLineStart[s +
+    // 1]), all sectors' in one array as the engine's level setup keeps them
+    // (see LinesOfSector).
+    std::vector<int32_t> SectorLineStart, SectorLineList;
 
     // The BSP tree, where the level's point location asks for it (the
     // extended translation places teleport destinations through it as the
@@ -44,14 +48,31 @@ struct LevelLumpBytes {
     std::vector<uint8_t> Things, Linedefs, Sidedefs, Vertexes, Segs, Subsectors, Nodes, Sectors;
 };
 
+// The same bytes where they lie, for a reader that decodes them in place.
+struct LevelLumpViews {
+    std::span<const uint8_t> Things, Linedefs, Sidedefs, Vertexes, Segs, Subsectors, Nodes, Sectors;
+};
+
 // Decodes the records (a remainder shorter than a record is left out) and
 // derives the facts above; the node tree only when asked for.
 LevelModel DecodeLevel(const LevelLumpBytes& lumps, bool withNodeTree);
+// The same into `level`, whose arrays keep their memory from one level to
+// the next: a run of many levels allocates for the largest only.
+void DecodeLevelInto(LevelModel& level, const LevelLumpViews& lumps, bool withNodeTree);
 // The same from records already decoded (tests, and lumps converted on their
 // own).
 LevelModel MakeLevelModel(std::vector<DoomThing> things, std::vector<DoomLinedef> linedefs,
                           std::vector<MapSidedef> sidedefs, std::vector<MapVertex> vertexes,
                           std::vector<MapSector> sectors);
+
+// The lines of sector `sector`, in line order.
+inline std::span<const int32_t> LinesOfSector(const LevelModel& level, int32_t sector)
+{
+    const size_t s = static_cast<size_t>(sector);
+    return std::span<const int32_t>(level.SectorLineList)
+        .subspan(static_cast<size_t>(level.SectorLineStart[s]),
+                 static_cast<size_t>(level.SectorLineStart[s + 1] - level.SectorLineStart[s]));
+}
 
 // The sector of sidedef `side`, -1 when the sidedef or its sector does not
 // lie within its lump.

@@ -13,7 +13,10 @@
 #include "run/settings.h"
 #include "wad/wad_files.h"
 
+#include <algorithm>
 #include <map>
+#include <span>
+#include <string_view>
 
 LevelWalkState Levels;
 
@@ -33,16 +36,19 @@ enum class MapLump { Things, Linedefs, Sidedefs, Vertexes, Segs, Subsectors, Nod
 
 MapLump MapLumpOf(int32_t entry)
 {
-    static const char* const Names[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
-                                        "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
-    std::string name = UpperStr(LumpNameToStr(InputEntry(entry).Name));
+    static constexpr std::string_view Names[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                                 "SEGS",   "SSECTORS", "NODES",    "SECTORS"};
+    char buffer[8];
+    std::string_view name = UpperName(InputEntry(entry).Name, buffer);
     for (size_t k = 0; k < std::size(Names); k++)
         if (name == Names[k])
             return static_cast<MapLump>(k);
     return MapLump::None;
 }
 
-std::vector<uint8_t>& BytesOf(LevelLumpBytes& lumps, MapLump which)
+// The member of a level's lumps (bytes or views) for a map lump.
+template <typename Lumps>
+auto& BytesOf(Lumps& lumps, MapLump which)
 {
     switch (which) {
     case MapLump::Things: return lumps.Things;
@@ -70,8 +76,9 @@ bool IsConverted(MapLump which)
 // the IWAD's in ways vanilla Hexen gets wrong.
 bool IsGameResourceLump(int32_t entry)
 {
-    std::string name = UpperStr(LumpNameToStr(InputEntry(entry).Name));
-    for (const char* r : {"TEXTURE1", "TEXTURE2", "PNAMES", "F_START", "FF_START", "S_START", "SS_START"})
+    char buffer[8];
+    std::string_view name = UpperName(InputEntry(entry).Name, buffer);
+    for (std::string_view r : {"TEXTURE1", "TEXTURE2", "PNAMES", "F_START", "FF_START", "S_START", "SS_START"})
         if (name == r)
             return true;
     return false;
@@ -124,11 +131,41 @@ std::vector<uint8_t> ConvertAlone(int32_t entry, MapLump which, int32_t marker, 
     return Encoded(level, which);
 }
 
-void WriteLump(const LumpName& name, const std::vector<uint8_t>& bytes)
+void WriteLump(const LumpName& name, std::span<const uint8_t> bytes)
 {
     OpenOutputEntry(name);
     CloseOutputEntry(static_cast<int32_t>(bytes.size()));
     WriteOutput(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+// A lump of records written through a small buffer, a piece at a time:
+// the bytes of a large lump are never all in memory beside its records.
+template <typename T>
+void WriteRecords(const LumpName& name, const std::vector<T>& records, int size, void (*write)(const T&, uint8_t*))
+{
+    OpenOutputEntry(name);
+    CloseOutputEntry(static_cast<int32_t>(records.size() * static_cast<size_t>(size)));
+    uint8_t piece[16 * 1024];
+    const size_t perPiece = sizeof piece / static_cast<size_t>(size);
+    size_t first = 0;
+    do {
+        const size_t count = std::min(perPiece, records.size() - first);
+        for (size_t k = 0; k < count; k++)
+            write(records[first + k], piece + k * static_cast<size_t>(size));
+        WriteOutput(piece, static_cast<int64_t>(count) * size);
+        first += count;
+    } while (first < records.size());
+}
+
+// The Hexen level's lump for a converted map lump, written.
+void WriteConverted(const LumpName& name, const HexenLevel& level, MapLump which)
+{
+    switch (which) {
+    case MapLump::Things: WriteRecords(name, level.Things, HexenThingSize, WriteHexenThing); break;
+    case MapLump::Linedefs: WriteRecords(name, level.Linedefs, HexenLinedefSize, WriteHexenLinedef); break;
+    case MapLump::Sidedefs: WriteRecords(name, level.Sidedefs, MapSidedefSize, WriteMapSidedef); break;
+    default: WriteRecords(name, level.Sectors, MapSectorSize, WriteMapSector); break;
+    }
 }
 
 void CopyInputLump(int32_t entry)
@@ -154,7 +191,7 @@ void WriteLevel(const HexenLevel& level, const std::map<MapLump, int32_t>& canon
         ShowOutputName(OutputShownName(Levels.SplitSuffix));
     }
     Status.CurrentEntry = Levels.Marker;
-    WriteLump(StrToLumpName(Levels.MapName), std::vector<uint8_t>(std::begin(MarkerLumpData), std::end(MarkerLumpData)));
+    WriteLump(StrToLumpName(Levels.MapName), MarkerLumpData);
     for (int32_t entry : Levels.Entries) {
         Status.CurrentEntry = entry;
         const LumpName& name = InputEntry(entry).Name;
@@ -162,7 +199,10 @@ void WriteLevel(const HexenLevel& level, const std::map<MapLump, int32_t>& canon
         if (IsConverted(which)) {
             ShowLumpProgress("Converting", name);
             auto own = canonical.find(which);
-            WriteLump(name, own != canonical.end() && own->second == entry ? Encoded(level, which) : alone.at(entry));
+            if (own != canonical.end() && own->second == entry)
+                WriteConverted(name, level, which);
+            else
+                WriteLump(name, alone.at(entry));
         } else if (ClassifyLump(name) == LumpKind::BlockmapLump) {
             CopyInputLump(entry);
             WriteBehavior(level.Behavior);
@@ -193,16 +233,24 @@ std::map<MapLump, int32_t> MapLumpsOf(const std::vector<int32_t>& entries, std::
 
 } // namespace
 
-LevelModel LoadLevel(const std::vector<int32_t>& entries)
+const LevelModel& LoadLevel(const std::vector<int32_t>& entries)
 {
-    // The map lumps come into the window in one read and are decoded once.
+    // The map lumps come into the window in one read and are decoded once,
+    // where they lie; those strewn over the file are read one by one.
     std::vector<int32_t> mapLumps;
     std::map<MapLump, int32_t> canonical = MapLumpsOf(entries, mapLumps);
     HoldLevelLumps(mapLumps);
-    LevelLumpBytes lumps;
-    for (const auto& [which, entry] : canonical)
-        ReadInputLumpInto(entry, BytesOf(lumps, which));
-    return DecodeLevel(lumps, Settings.ExtendedSpecials);
+    LevelLumpViews views;
+    for (const auto& [which, entry] : canonical) {
+        std::span<const uint8_t>& view = BytesOf(views, which);
+        if (!HeldLevelLump(entry, view)) {
+            std::vector<uint8_t>& copy = BytesOf(Levels.LumpCopies, which);
+            ReadInputLumpInto(entry, copy);
+            view = copy;
+        }
+    }
+    DecodeLevelInto(Levels.Source, views, Settings.ExtendedSpecials);
+    return Levels.Source;
 }
 
 void BeginLevel(int32_t marker)
@@ -240,7 +288,7 @@ LevelRecord FinishLevel()
     const bool hasBlockmap =
         !Levels.Entries.empty() && ClassifyLump(InputEntry(Levels.Entries.back()).Name) == LumpKind::BlockmapLump;
 
-    LevelModel source = LoadLevel(Levels.Entries);
+    const LevelModel& source = LoadLevel(Levels.Entries);
     std::vector<int32_t> mapLumps;
     std::map<MapLump, int32_t> canonical = MapLumpsOf(Levels.Entries, mapLumps);
 

@@ -35,6 +35,12 @@ struct LevelWalkState {
     std::string MapName;
     int16_t MapNumber = 0;
     std::string SplitSuffix;
+
+    // Memory that serves every level in turn, grown to the largest: the
+    // decoded level, and the bytes of map lumps that cannot be decoded
+    // where they lie.
+    LevelModel Source;
+    LevelLumpBytes LumpCopies;
 };
 
 extern LevelWalkState Levels;
@@ -43,8 +49,8 @@ void ResetLevels();
 
 // Reads the map lumps among a level's entries (the first lump of each
 // name; the others are converted on their own) in one read, and decodes
-// them.
-LevelModel LoadLevel(const std::vector<int32_t>& entries);
+// them into Levels.Source, which it returns.
+const LevelModel& LoadLevel(const std::vector<int32_t>& entries);
 
 // A level marker (ExMy or MAPxx) opens a level, which becomes MAPnn.
 void BeginLevel(int32_t marker);

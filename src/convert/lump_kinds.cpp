@@ -4,7 +4,7 @@
 
 // The name as compared: the bytes up to the first zero, upper case (a to
 // z only), in `buffer`.
-static std::string_view UpperName(const LumpName& name, char (&buffer)[8])
+std::string_view UpperName(const LumpName& name, char (&buffer)[8])
 {
     size_t n = 0;
     for (; n < name.size() && name[n] != 0; n++) {

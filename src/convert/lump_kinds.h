@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class LumpKind {
@@ -20,6 +21,10 @@ enum class LumpKind {
 };
 
 LumpKind ClassifyLump(const LumpName& name);
+
+// A lump name in upper case, up to its first zero byte, in `buffer`: the
+// name as the engine looks it up, without building a string.
+std::string_view UpperName(const LumpName& name, char (&buffer)[8]);
 
 // The Hexen map number of a level marker's upper-case name: MAPxx keeps its
 // number, ExMy becomes (x - 1) * 9 + y.

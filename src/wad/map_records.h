@@ -5,6 +5,7 @@
 #include "util/strings.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct DoomThing {
@@ -71,12 +72,23 @@ void WriteMapVertex(const MapVertex& r, uint8_t* p);
 
 // The records of a lump, each read by `read` from `size` bytes; a remainder
 // shorter than a record is left out.
+// Into `records`, which keeps its memory: no record is built twice.
 template <typename T>
-std::vector<T> DecodeRecords(const std::vector<uint8_t>& bytes, int size, void (*read)(const uint8_t*, T&))
+void DecodeRecordsInto(std::span<const uint8_t> bytes, int size, void (*read)(const uint8_t*, T&),
+                       std::vector<T>& records)
 {
-    std::vector<T> records(bytes.size() / static_cast<size_t>(size));
-    for (size_t k = 0; k < records.size(); k++)
-        read(&bytes[k * static_cast<size_t>(size)], records[k]);
+    const size_t count = bytes.size() / static_cast<size_t>(size);
+    records.clear();
+    records.reserve(count);
+    for (size_t k = 0; k < count; k++)
+        read(&bytes[k * static_cast<size_t>(size)], records.emplace_back());
+}
+
+template <typename T>
+std::vector<T> DecodeRecords(std::span<const uint8_t> bytes, int size, void (*read)(const uint8_t*, T&))
+{
+    std::vector<T> records;
+    DecodeRecordsInto(bytes, size, read, records);
     return records;
 }
 

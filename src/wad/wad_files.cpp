@@ -385,6 +385,18 @@ static const uint8_t* InputBytes(int64_t position, int64_t count)
     return Wad.InputWindow.data() + offset;
 }
 
+bool HeldLevelLump(int32_t i, std::span<const uint8_t>& bytes)
+{
+    const DirEntry& e = InputEntry(i);
+    if (Wad.LevelEnd <= Wad.LevelStart || !InLevel(e.FilePos, e.Size))
+        return false;
+    // All of the level's bytes in the window at once, so that the lumps
+    // found one after another lie in the same fill of it.
+    InputBytes(Wad.LevelStart, Wad.LevelEnd - Wad.LevelStart);
+    bytes = std::span<const uint8_t>(InputBytes(e.FilePos, e.Size), static_cast<size_t>(e.Size));
+    return true;
+}
+
 void ReadInputLumpInto(int32_t i, std::vector<uint8_t>& into)
 {
     const DirEntry& e = InputEntry(i);

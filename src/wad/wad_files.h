@@ -7,6 +7,7 @@
 #include "wad/checked_io.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ void CloseInputWad();
 // The input entries of one level that its conversion reads: their bytes
 // are read together and held until the next level's.
 void HoldLevelLumps(const std::vector<int32_t>& entries);
+// The bytes of input entry i where they lie, when they are among those
+// that HoldLevelLumps holds: they stay in place until bytes outside the
+// level's are read. False, and nothing read, for an entry not held.
+bool HeldLevelLump(int32_t i, std::span<const uint8_t>& bytes);
 // The whole data of input entry i.
 std::vector<uint8_t> ReadInputLump(int32_t i);
 // The same into a buffer of the caller's, which keeps its memory.
