@@ -79,6 +79,8 @@ constexpr uint8_t GenericStairs = 204;
 // the first, the 3rd, 5th ... the second.
 constexpr int16_t StairStepOdd = 26;
 constexpr int16_t StairStepEven = 27;
+// Hexen's secret sector.
+constexpr int16_t HexenSecretSector = 9;
 
 // The line specials of vanilla Hexen 1.1 by their conventional names (the
 // names of Hexen's ACS compiler): the number of a name in any case, -1 for

@@ -1,6 +1,7 @@
 #include "convert/sectors.h"
 
 #include "convert/extended_level.h"
+#include "convert/generalized_lines.h"
 #include "convert/problems.h"
 #include "convert/translation_tables.h"
 #include "convert/sector_scripts.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 // The specials whose effect is seen on the floor keep a visible mark: the
@@ -67,6 +69,71 @@ struct LostSectorSpecial {
     int32_t First = -1;
 };
 
+// A DOOM source's sector special above 31 without a row of its own: Boom's
+// bit fields.
+static bool IsBoomSectorBits(int16_t special)
+{
+    return Settings.SourceGame == SourceGameKind::Doom && (special < 0 || special >= 32);
+}
+
+// The name of a sector special: its row's, or for Boom's bit fields what
+// they say ("Boom: strobe slow, 10 damage every 32 tics, secret").
+static std::string SectorSpecialName(int16_t special)
+{
+    std::string name = SourceSpecialName(SpecialKind::Sector, special, Settings.SourceGame);
+    if (!name.empty() || !IsBoomSectorBits(special))
+        return name;
+    BoomSectorSpecial b = DecodeBoomSector(special);
+    std::vector<std::string> parts;
+    if (b.DoomType != 0) {
+        std::string type = SourceSpecialName(SpecialKind::Sector, b.DoomType, Settings.SourceGame);
+        parts.push_back(type.empty() ? "type " + IntToStr(b.DoomType) : type);
+    }
+    // The damage field as it stands (type 4's own damage is in its name).
+    const int32_t damage = (special >> 5) & 3;
+    constexpr const char* Damages[] = {"", "5 damage every 32 tics", "10 damage every 32 tics",
+                                       "20 damage every 32 tics"};
+    constexpr const char* Deaths[] = {"MBF21 death without a radiation suit", "MBF21 death",
+                                      "MBF21 death of every player and exit",
+                                      "MBF21 death of every player and secret exit"};
+    if (b.AltDamage)
+        parts.push_back(Deaths[damage]);
+    else if (damage != 0)
+        parts.push_back(Damages[damage]);
+    if (b.Secret)
+        parts.push_back("secret");
+    if (b.Friction)
+        parts.push_back("friction");
+    if (b.Pushers)
+        parts.push_back("pushers");
+    if (b.KillMonsters)
+        parts.push_back("MBF21 kills grounded monsters");
+    std::string text = "Boom:";
+    for (size_t k = 0; k < parts.size(); k++)
+        text += (k == 0 ? " " : ", ") + parts[k];
+    return parts.empty() ? "" : text;
+}
+
+// Boom's bit fields under -x. The DOOM type takes its row. The ZDoom
+// family's sector specials hold Boom's bits 5-11 three places up (damage,
+// secret, friction and pushers); MBF21's bits do not fit its 16 bits. For
+// vanilla Hexen the secret becomes Hexen's where the type leaves the
+// sector no other special, and nothing else can be kept. `lost` tells
+// whether any part of it is lost.
+static int16_t BoomSectorSpecialFor(int16_t special, bool& lost)
+{
+    BoomSectorSpecial b = DecodeBoomSector(special);
+    const SectorEffectRow* row = b.DoomType != 0 ? FindSectorRow(b.DoomType, Settings.SourceGame) : nullptr;
+    int32_t becomes = row != nullptr ? row->Becomes : 0;
+    lost = (b.DoomType != 0 && becomes == 0) || b.AltDamage || b.KillMonsters;
+    if (Script.Target == TranslationTarget::ZDoom)
+        return static_cast<int16_t>(becomes | ((special & 0x0FE0) << 3));
+    lost = lost || b.Damage != 0 || b.Friction || b.Pushers || (b.Secret && becomes != 0);
+    if (b.Secret && becomes == 0)
+        becomes = HexenSecretSector;
+    return static_cast<int16_t>(becomes);
+}
+
 // Under -x the sector gets the Hexen sector special of its row; the steps
 // of staircases get Hexen's stair step marks, which take the place of any
 // other special (the stairs are the way on; the loss is reported). A
@@ -76,19 +143,22 @@ static void TranslateSectorSpecial(HexenLevel& level, int32_t index, int16_t spe
                                    MapSector& sector, std::map<int32_t, LostSectorSpecial>& lost)
 {
     const SectorEffectRow* row = special != 0 ? FindSectorRow(special, Settings.SourceGame) : nullptr;
+    bool bitsLost = false;
     if (row != nullptr)
         sector.Special = static_cast<int16_t>(row->Becomes);
+    else if (IsBoomSectorBits(special))
+        sector.Special = BoomSectorSpecialFor(special, bitsLost);
     auto mark = level.Extended.StairMarks.find(index);
     if (mark != level.Extended.StairMarks.end()) {
         if (sector.Special != 0)
             ReportProblem(ProblemKind::SectorEffect, index,
-                          "Sector Special #" + IntToStr(special) + " (" + row->Name +
+                          "Sector Special #" + IntToStr(special) + " (" + SectorSpecialName(special) +
                               ") Replaced By A Stair Step: SECTOR #" + IntToStr(index + 1));
         sector.Special = mark->second;
         return;
     }
     bool scripted = Settings.SectorScripts && level.HasBehavior && row != nullptr && row->Rule != SectorRule::None;
-    if (special != 0 && sector.Special == 0 && !floorKept && !scripted) {
+    if (special != 0 && ((sector.Special == 0 && !floorKept && !scripted) || bitsLost)) {
         LostSectorSpecial& l = lost[special];
         if (l.Count++ == 0)
             l.First = index;
@@ -145,7 +215,7 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
     }
     // Once per level and special, with its name.
     for (const auto& [special, l] : lost) {
-        std::string name = SourceSpecialName(SpecialKind::Sector, special, Settings.SourceGame);
+        std::string name = SectorSpecialName(static_cast<int16_t>(special));
         ReportProblem(ProblemKind::SectorEffect, l.First,
                       "Unresolved Sector Special #" + IntToStr(special) + (name.empty() ? "" : " (" + name + ")") +
                           ": " + IntToStr(l.Count) + (l.Count == 1 ? " sector" : " sectors") + ", first SECTOR #" +

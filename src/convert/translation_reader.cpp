@@ -182,14 +182,16 @@ int32_t Number(const std::string& text, int32_t low, int32_t high, const char* w
 // A Hexen sector special: "-" for none, else one vanilla Hexen knows (it
 // stops with a fatal error on any other) and not a stair step mark, which
 // the stair specials give.
-int32_t SectorSpecial(const std::string& text)
+int32_t SectorSpecial(const std::string& text, bool zdoom)
 {
     if (text == "-")
         return 0;
-    int32_t special = Number(text, 1, 255, "BECOMES");
+    // The ZDoom family's sector specials hold Boom's bits above the low
+    // byte: 1024 is its secret.
+    int32_t special = Number(text, 1, zdoom ? 32767 : 255, "BECOMES");
     if (special == StairStepOdd || special == StairStepEven)
         throw BadRow{"BECOMES " + text + " marks the steps of Hexen's stairs; give another sector special"};
-    if (!IsHexenSectorSpecial(special))
+    if (!zdoom && !IsHexenSectorSpecial(special))
         throw BadRow{"BECOMES " + text + " is no sector special of vanilla Hexen (1-4, 9, 40-51, 198-224)"};
     return special;
 }
@@ -482,7 +484,7 @@ private:
             else if (column == "EFFECT")
                 row.Rule = Choose(Effects, value, "effect");
             else if (column == "BECOMES")
-                row.Becomes = SectorSpecial(value);
+                row.Becomes = SectorSpecial(value, target_ == static_cast<size_t>(TranslationTarget::ZDoom));
             else
                 row.Name = value;
         }

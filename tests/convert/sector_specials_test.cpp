@@ -7,6 +7,7 @@
 #include "convert/problems.h"
 #include "convert/sectors.h"
 #include "run/settings.h"
+#include "script/conversion_script.h"
 #include "support/wad_builder.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,42 @@ TEST(ExtendedSectors, WhatIsLostIsListedOncePerLevelAndSpecialWithItsName)
     // Without -x nothing is listed.
     LevelHarness plain(SectorsWithSpecials({17, 9, 17, 22, 5}));
     EXPECT_TRUE(ConvertedSectors(plain, SourceGameKind::Doom, false).empty());
+}
+
+// Boom's bit fields for each target: the ZDoom family keeps damage,
+// secret, friction and pushers three bits up beside the DOOM type's
+// number; vanilla Hexen keeps the secret alone. Boom ignores DOOM's damage
+// types and secret beside higher bits.
+TEST(ExtendedSectors, BoomBitsForEachTarget)
+{
+    struct BoomCase {
+        TranslationTarget Target;
+        int16_t Source, Becomes;
+    };
+    constexpr TranslationTarget Hexen = TranslationTarget::Hexen, ZDoom = TranslationTarget::ZDoom;
+    const BoomCase cases[] = {
+        {Hexen, 128, 9},   {Hexen, 137, 9},    {Hexen, 160, 9},    {Hexen, 65, 0},    {Hexen, 768, 0},
+        {ZDoom, 1, 65},    {ZDoom, 9, 1024},   {ZDoom, 128, 1024}, {ZDoom, 137, 1024}, {ZDoom, 65, 577},
+        {ZDoom, 771, 6211}, {ZDoom, 0x1020, 256}, {ZDoom, 0x2000, 0},
+    };
+    for (const BoomCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Source) + (c.Target == ZDoom ? " ZDoom" : " Hexen"));
+        LevelHarness h(SectorsWithSpecials({c.Source}));
+        Script.Target = c.Target;
+        ConvertedSectors(h, SourceGameKind::Doom, true);
+        EXPECT_EQ(h.Level.Sectors[0].Special, c.Becomes);
+        Script.Target = Hexen;
+    }
+    // What a target cannot keep is listed with what the bits say.
+    LevelHarness h(SectorsWithSpecials({160, 65, 128, 0x3000}));
+    std::vector<Problem> problems = ConvertedSectors(h, SourceGameKind::Doom, true);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0].Text,
+              "Unresolved Sector Special #65 (Boom: random blink, 10 damage every 32 tics): 1 sector, first SECTOR #2");
+    EXPECT_EQ(problems[1].Text,
+              "Unresolved Sector Special #160 (Boom: 5 damage every 32 tics, secret): 1 sector, first SECTOR #1");
+    EXPECT_EQ(problems[2].Text, "Unresolved Sector Special #12288 (Boom: MBF21 death without a radiation suit, MBF21 "
+                                "kills grounded monsters): 1 sector, first SECTOR #4");
 }
 
 TEST(ExtendedSectors, AStairStepKeepsItsMarkAndTheLostSpecialIsNamed)

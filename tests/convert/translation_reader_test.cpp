@@ -246,7 +246,7 @@ TEST(TranslationTables, ABadRowStopsTheRunBeforeAnythingIsCreated)
     for (const char* options : {"-x", "-b", "-p"}) {
         RunResult r = RunProgram({options, "DOOM", "SRC.WAD", "OUT", "REP.TXT"});
         EXPECT_EQ(r.code, 1) << options;
-        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 124: Hexen has no line special "
+        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 131: Hexen has no line special "
                             "named \"Door_Opn\". Nothing was written.\n")
             << options;
         EXPECT_EQ(FilesHere(), before) << options;
