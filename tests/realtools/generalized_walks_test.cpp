@@ -1,5 +1,6 @@
-// Boom's generalized line types converted with -x and the DOOM-in-Hexen
-// scripts (ZDoom's generic specials), walked through in dsda-doom: each
+// Boom's generalized line types, its line teleport and gun exit converted
+// with -x and the DOOM-in-Hexen scripts (ZDoom's specials), walked through
+// in dsda-doom: each
 // level can be left only when the line does what Boom's does, which
 // dsda-doom's -levelstat shows.
 //
@@ -24,6 +25,7 @@ struct Tics {
     Tics& Idle(int count) { return Add(count, {}); }
     Tics& Forward(int count) { return Add(count, {50, 0, 0, 0}); }
     Tics& Use() { return Add(1, {0, 0, 0, 2}); }
+    Tics& Fire() { return Add(1, {0, 0, 0, 1}); }
     Tics& Add(int count, DoomTic t)
     {
         tics.insert(tics.end(), static_cast<size_t>(count), t);
@@ -94,6 +96,22 @@ std::vector<Walk> Walks()
         Tics over;
         over.Idle(5).Forward(10).Idle(40).Forward(60).Idle(10);
         walks.push_back({"floor lowers out of the way", l, over, true});
+    }
+    {
+        // A Boom line teleport (WR, tag 3) at x = 256 to the line that
+        // splits a sealed box (x 1000-1300), whose east wall is Boom's gun
+        // exit: the level can be left only through the teleport, which
+        // keeps the player running east, by shooting that wall.
+        WalkLevel l = Start();
+        l.Add(256, Room());
+        l.Add(384, Room(), {244, 3, false});
+        l.Box(1000, 0, 1100, 1300, WalkLevel::Width, 0);
+        l.lines.back().Tag = 3;
+        l.lines[l.lines.size() - 4].Special = 197;
+        l.Build();
+        Tics through;
+        through.Idle(5).Forward(70).Fire().Idle(10);
+        walks.push_back({"line teleport to a sealed box, left by its gun exit", l, through, true});
     }
     return walks;
 }
