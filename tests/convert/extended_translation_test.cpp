@@ -110,6 +110,12 @@ TEST_F(ExtendedTable, TheZDoomFamilyPlaysEveryBoomType)
         {85, "Scroll_Texture_Right", 0x0000, 0, XPlays::No},
         {223, "Sector_SetFriction", 0x0000, 0, XPlays::Yes},
         {197, "Teleport_NewMap", 0x0C00, 0, XPlays::Yes},
+        // DOOM's own types where the ZDoom family reads Hexen's special
+        // otherwise, or where Hexen needs a script.
+        {19, "Floor_LowerToHighest", 0x0000, 0, XPlays::Yes},
+        {24, "Floor_RaiseToLowestCeiling", 0x0C00, 0, XPlays::Yes},
+        {9, "Floor_Donut", 0x0400, 0, XPlays::Yes},
+        {76, "Door_CloseWaitOpen", 0x0200, 0, XPlays::Yes},
     };
     for (const Case& c : cases) {
         const ExtendedSpecialRow* row = FindExtendedSpecial(c.source, SourceGameKind::Doom);
