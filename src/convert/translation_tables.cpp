@@ -19,13 +19,16 @@ GameTable& TableOf(SourceGameKind game)
 namespace {
 
 // The row of a special for the script's target: its own section's row,
-// else the Hexen sections' one.
+// else the Hexen sections' one. The target's sections serve -x alone:
+// without it a run reads the Hexen rows whatever the script's target, so
+// that -b scripts the same light effects and timed doors in every set.
 template <typename Row>
 const Row* FindForTarget(const std::array<std::vector<Row>, TranslationTargetCount>& rows,
                          const std::array<std::unordered_map<int32_t, size_t>, TranslationTargetCount>& index,
                          int32_t special)
 {
-    for (size_t slot : {static_cast<size_t>(Script.Target), static_cast<size_t>(TranslationTarget::Hexen)}) {
+    const TranslationTarget target = Settings.ExtendedSpecials ? Script.Target : TranslationTarget::Hexen;
+    for (size_t slot : {static_cast<size_t>(target), static_cast<size_t>(TranslationTarget::Hexen)}) {
         auto found = index[slot].find(special);
         if (found != index[slot].end())
             return &rows[slot][found->second];

@@ -22,8 +22,18 @@ namespace {
 // The shipped tables, read as a run reads them.
 class ExtendedTable : public ::testing::Test {
 protected:
-    void SetUp() override { LoadShippedTables(); }
-    void TearDown() override { ResetTranslationTables(); }
+    // The rows of a target serve -x.
+    void SetUp() override
+    {
+        LoadShippedTables();
+        Settings.ExtendedSpecials = true;
+    }
+    void TearDown() override
+    {
+        ResetTranslationTables();
+        Settings.ExtendedSpecials = false;
+        Script.Target = TranslationTarget::Hexen;
+    }
 };
 
 // Boom's, MBF's and MBF21's fixed line types.

@@ -6,6 +6,7 @@
 #include "convert/level_harness.h"
 #include "convert/problems.h"
 #include "convert/sectors.h"
+#include "convert/translation_tables.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
 #include "support/wad_builder.h"
@@ -128,3 +129,25 @@ TEST(ExtendedSectors, AStairStepKeepsItsMarkAndTheLostSpecialIsNamed)
 }
 
 } // namespace
+
+// The target's sections serve -x alone: without it -b scripts DOOM's light
+// effects for the ZDoom family's scripts as for Hexen's; with it the ZDoom
+// family's own sector number plays the light and no script is needed.
+TEST(ExtendedSectors, WithoutXTheHexenRowsGiveTheEffectsOfB)
+{
+    LevelHarness h(SectorsWithSpecials({1}));
+    Script.Target = TranslationTarget::ZDoom;
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "-x" : "no -x");
+        Settings.ExtendedSpecials = extended;
+        const SectorEffectRow* row = FindSectorEffect(1, SourceGameKind::Doom);
+        if (extended) {
+            EXPECT_EQ(row, nullptr);
+        } else {
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->Rule, SectorRule::Blink);
+        }
+    }
+    Script.Target = TranslationTarget::Hexen;
+    Settings.ExtendedSpecials = false;
+}
