@@ -8,7 +8,7 @@
 #
 # The runs: freedoom1 and freedoom2 (Debian's freedoom) with -ak,
 # '-akm(d)1', -s, -akl, -akx, -aklxb and -akxbp (with the map page), the
-# DOOM-in-Hexen set, HERETIC on the ExMy levels of freedoom1, and the
+# DOOM-in-Hexen set (-ak and -akb), HERETIC on the ExMy levels of freedoom1, and the
 # sample PWAD of the build. Time is frozen with faketime (the weapon pieces
 # of -m are placed at random from a seed taken from the clock), so both
 # builds must be linked dynamically: the default build is a static Release,
@@ -71,6 +71,7 @@ for n in 1 2; do
     both "fd$n-aklxb" hexen "$wad" -aklxb DOOM SOURCE.WAD OUT OUT.TXT
     both "fd$n-akxbp" hexen "$wad" -akxbp DOOM SOURCE.WAD OUT OUT.TXT
     both "fd$n-dih" doom-in-hexen "$wad" -ak DOOM SOURCE.WAD OUT OUT.TXT
+    both "fd$n-dihb" doom-in-hexen "$wad" -akb DOOM SOURCE.WAD OUT OUT.TXT
 done
 both heretic-ak hexen "$doom/freedoom1.wad" -ak HERETIC SOURCE.WAD OUT OUT.TXT
 both heretic-akxb hexen "$doom/freedoom1.wad" -akxb HERETIC SOURCE.WAD OUT OUT.TXT
