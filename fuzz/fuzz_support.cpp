@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -136,6 +139,22 @@ void CheckAccessPlaces(const Context& c, const MemoryFileSystem& files)
     }
 }
 
+// The translation table of the Hexen set, read once.
+const Bytes& ShippedTable(const std::string& name)
+{
+    static std::map<std::string, Bytes> tables;
+    auto found = tables.find(name);
+    if (found != tables.end())
+        return found->second;
+    std::ifstream in(std::string(QUILLMAP_SOURCE_DIR) + "/scripts/hexen/" + name, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read the shipped table %s\n", name.c_str());
+        std::abort();
+    }
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return tables.emplace(name, std::move(bytes)).first->second;
+}
+
 } // namespace
 
 FuzzOptions ChooseOptions(uint8_t control)
@@ -148,6 +167,7 @@ FuzzOptions ChooseOptions(uint8_t control)
     bool heretic = (control & 0x10) != 0;
     o.args.push_back(heretic ? "HERETIC" : "DOOM");
     o.scriptName = heretic ? "HERETIC.CS" : "DOOM.CS";
+    o.tableName = heretic ? "HERETIC.XLT" : "DOOM.XLT";
     o.args.push_back("SRC.WAD");
     o.args.push_back("OUT");
     o.report = (control & 0x08) != 0;
@@ -191,6 +211,7 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
         files.SetSmallestRangeCopy(16);
     files.SetFile("SRC.WAD", source);
     files.SetFile(options.scriptName, Bytes(script.begin(), script.end()));
+    files.SetFile(options.tableName, ShippedTable(options.tableName));
     // Files of an earlier run under names this one creates.
     const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
     const std::vector<std::string> earlierNames = {"OUT.WAD", "OUT01.WAD", "OUT02.WAD", "REPORT.TXT"};
@@ -264,7 +285,7 @@ void RunAndCheck(const FuzzOptions& options, const Bytes& source, const std::str
             Broken(c, "a temporary file was left behind: " + path);
         if (path == WorkingCopyName)
             Broken(c, "the working copy was left behind");
-        if (code != 0 && path != "SRC.WAD" && path != options.scriptName &&
+        if (code != 0 && path != "SRC.WAD" && path != options.scriptName && path != options.tableName &&
             std::find(earlierNames.begin(), earlierNames.end(), path) == earlierNames.end())
             Broken(c, "the failed run created " + path);
     }

@@ -20,6 +20,8 @@ struct FuzzOptions {
     // A host that copies even short runs of bytes by the system.
     bool shortRangeCopies = false;
     const char* scriptName = "DOOM.CS";
+    // The translation table of the game, which -b reads: the shipped one.
+    const char* tableName = "DOOM.XLT";
 };
 
 // The options a control byte chooses: one of a spread of option groups

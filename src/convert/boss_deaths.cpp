@@ -41,7 +41,7 @@ constexpr const char* AllDieHighest =
 // A_BrainDie ends the level when a boss brain dies, on every level. Heretic
 // (A_BossDeath): the eighth map of episodes 1-5, after the episode's boss;
 // from episode 2 on every other monster dies first (P_Massacre).
-constexpr BossDeathRule Rules[] = {
+const BossDeathRule Rules[] = {
     {Doom, "E1M8", 3003, "baron of hell", false, 666, LowerToLowest, false, Lowest},
     {Doom, "E2M8", 16, "cyberdemon", false, 0, EndLevel, false, Ends},
     {Doom, "E3M8", 7, "spider mastermind", false, 0, EndLevel, false, Ends},

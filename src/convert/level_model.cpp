@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t SubsectorBit = 0x8000;
 constexpr int SegSize = 12;
 constexpr int SubsectorSize = 4;
 constexpr int NodeSize = 28;
