@@ -107,19 +107,24 @@ int16_t DestinationTid(const LevelModel& g, const HexenLevel& level, int16_t tag
     return 0;
 }
 
-// One script per tag: the doors close, and 30 seconds after the last of
-// them has, they open again (Hexen's open door stops 4 below the lowest
-// neighbour ceiling, DOOM's at the ceiling it had).
-constexpr int32_t ReopenDelay = 1050;
-constexpr int32_t DoorSpeed = 16;
+// DOOM's 30-second door: one script per tag closes the doors, and 30
+// seconds after the last of them has, opens them again (Hexen's open door
+// stops 4 below the lowest neighbour ceiling, DOOM's at the ceiling it
+// had). Boom's generalized doors that wait longer than a Hexen door can, or
+// close first, take a script of the same form with their own speed and
+// wait: one per tag and form.
 constexpr int32_t DonutSpeed = 4;
 
-int32_t DoorScriptFor(ExtendedLevelState& x, uint8_t tag)
+// The number of the script that moves `door`; 0 when the level has used
+// every number a line can name.
+int32_t DoorScriptFor(ExtendedLevelState& x, const TimedDoor& door)
 {
-    auto [it, added] = x.DoorScripts.emplace(tag, 0);
-    if (added)
-        it->second = ++x.LastScript;
-    return it->second;
+    if (auto it = x.DoorScripts.find(door); it != x.DoorScripts.end())
+        return it->second;
+    if (x.LastScript >= 255)
+        return 0;
+    x.DoorScripts.emplace(door, ++x.LastScript);
+    return x.LastScript;
 }
 
 // A line with the tag 0 that moves sectors by their tag (which in DOOM and
@@ -132,6 +137,22 @@ bool MovesUntaggedSectors(const LevelModel& g)
             return true;
     }
     return false;
+}
+
+// A tag that only `sector` carries, for a script to move it by: its own
+// tag where no other sector shares it, or a new one where it has none (and
+// no line moves every untagged sector). -1 when there is none.
+int16_t OwnTag(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
+{
+    if (auto it = x.NewTags.find(sector); it != x.NewTags.end())
+        return it->second;
+    const int16_t tag = g.Sectors[static_cast<size_t>(sector)].Tag;
+    if (tag != 0)
+        return SectorsWithTag(g, tag).size() == 1 ? LowByte(HexenTag(x.Tags, tag)) : -1;
+    const int16_t fresh = MovesUntaggedSectors(g) ? -1 : TakeUnusedTag(x.Tags);
+    if (fresh > 0)
+        x.NewTags[sector] = fresh;
+    return fresh;
 }
 
 // DOOM's donut, from each tagged sector (the pillar): the ring is the
@@ -195,7 +216,7 @@ int32_t DonutScriptFor(const LevelModel& g, ExtendedLevelState& x, int16_t sourc
             return 0;
         donut->RingTag = static_cast<uint8_t>(fresh);
         for (int32_t ring : rings)
-            x.RingTags[ring] = fresh;
+            x.NewTags[ring] = fresh;
     }
     donut->Script = ++x.LastScript;
     x.Donuts[tag] = *donut;
@@ -742,12 +763,12 @@ void AddLineScripts(HexenLevel& level)
     const ExtendedLevelState& x = level.Extended;
     AcsObject& object = level.Behavior;
     std::vector<AcsScript> lineScripts(static_cast<size_t>(x.LastScript));
-    for (const auto& [tag, number] : x.DoorScripts)
+    for (const auto& [door, number] : x.DoorScripts)
         lineScripts[static_cast<size_t>(number - 1)] = {
             number,
             0,
-            {AcsLineSpecial(DoorClose, {tag, DoorSpeed}), AcsTagWait(tag), AcsDelay(ReopenDelay),
-             AcsLineSpecial(DoorOpen, {tag, DoorSpeed}), AcsEnd()},
+            {AcsLineSpecial(door.First, {door.Tag, door.Speed}), AcsTagWait(door.Tag), AcsDelay(door.Delay),
+             AcsLineSpecial(door.First == DoorClose ? DoorOpen : DoorClose, {door.Tag, door.Speed}), AcsEnd()},
             0};
     for (const auto& [tag, donut] : x.Donuts) {
         object.Strings.push_back(donut.Flat);
@@ -866,11 +887,24 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
         break;
     }
     case XArg1::DoorScript:
-        // On tag 0 they would move every untagged sector.
-        if (d.Tag == 0 || !level.HasBehavior)
+    case XArg1::ManualDoorScript: {
+        // On tag 0 they would move every untagged sector. The door behind
+        // a manual line is moved by a tag of its own.
+        int16_t tag = -1;
+        if (row->Arg1 == XArg1::DoorScript && d.Tag != 0)
+            tag = LowByte(HexenTag(x.Tags, d.Tag));
+        else if (row->Arg1 == XArg1::ManualDoorScript && index >= 0 &&
+                 static_cast<size_t>(index) < g.BackSector.size() && g.BackSector[static_cast<size_t>(index)] >= 0)
+            tag = OwnTag(g, x, g.BackSector[static_cast<size_t>(index)]);
+        const int32_t script = tag > 0 && level.HasBehavior
+                                   ? DoorScriptFor(x, {static_cast<uint8_t>(tag), row->DoorFirst, row->DoorSpeed,
+                                                       row->DoorDelay})
+                                   : 0;
+        if (script == 0)
             return LineOutcome::Unresolved;
-        args[0] = static_cast<uint8_t>(DoorScriptFor(x, LowByte(HexenTag(x.Tags, d.Tag))));
+        args[0] = static_cast<uint8_t>(script);
         break;
+    }
     case XArg1::NextMap:
     case XArg1::SecretMap: {
         ExitTarget target = ExitDestination(level.Marker, level.MapNumber, row->Arg1 == XArg1::SecretMap);

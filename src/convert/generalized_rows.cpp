@@ -177,6 +177,20 @@ XLock LockColour(GeneralizedLock lock)
     }
 }
 
+// A door that waits longer than Door_Raise's byte, or closes first: a
+// script of the level moves it one way, waits once it has stopped, and
+// moves it back. It does not bounce off what is in its way as it closes;
+// it opens 4 below the lowest neighbour ceiling.
+void ScriptDoor(ExtendedSpecialRow& row, uint8_t first, int32_t speed, int32_t delay)
+{
+    Set(row, HexenSpecial::AcsExecute, {});
+    row.Arg1 = row.Arg1 == XArg1::Manual ? XArg1::ManualDoorScript : XArg1::DoorScript;
+    row.DoorFirst = first;
+    row.DoorSpeed = static_cast<uint8_t>(speed);
+    row.DoorDelay = delay;
+    Lower(row, XRating::Close);
+}
+
 ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
 {
     using namespace HexenSpecial;
@@ -240,6 +254,8 @@ ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
         const int32_t delay = GeneralizedDelay(g);
         if (g.Door == DoorKind::OpenWaitClose && delay <= 255)
             Set(row, DoorRaise, {0, speed, delay});
+        else if (g.Door == DoorKind::OpenWaitClose || g.Door == DoorKind::CloseWaitOpen)
+            ScriptDoor(row, g.Door == DoorKind::OpenWaitClose ? DoorOpen : DoorClose, speed, delay);
         else if (g.Door == DoorKind::Open)
             Set(row, DoorOpen, {0, speed});
         else if (g.Door == DoorKind::Close && !manual)

@@ -23,6 +23,16 @@ struct TeleportDestination {
 
 // A Hexen line special with its five arguments, as a line or a script runs
 // it.
+// A door a script moves one way and, a while after it stops, back: what
+// makes its script (see ExtendedSpecialRow::DoorFirst).
+struct TimedDoor {
+    uint8_t Tag = 0;
+    uint8_t First = 0;
+    uint8_t Speed = 0;
+    int32_t Delay = 0;
+    auto operator<=>(const TimedDoor&) const = default;
+};
+
 struct SpecialCall {
     uint8_t Special = 0;
     uint8_t Args[5] = {};
@@ -47,11 +57,11 @@ struct ExtendedLevelState {
     std::vector<int16_t> DefaultThings;
     std::set<std::string> SeenTextures, SeenFlats;
     std::set<int16_t> SeenThings;
-    // Scripts the level's lines start, numbered from 1: the doors that open
-    // again 30 seconds after they closed and the donuts, by their
-    // (renumbered) tag.
+    // Scripts the level's lines start, numbered from 1: the doors that move
+    // back a while after they closed or opened, by their (renumbered) tag
+    // and how they move, and the donuts, by their tag.
     int32_t LastScript = 0;
-    std::map<uint8_t, int32_t> DoorScripts;
+    std::map<TimedDoor, int32_t> DoorScripts;
     struct Donut {
         int32_t Script = 0;
         uint8_t RingTag = 0;
@@ -59,8 +69,9 @@ struct ExtendedLevelState {
         std::string Flat;            // the rings' new floor flat
     };
     std::map<uint8_t, Donut> Donuts;
-    // Tags given to the rings of donuts, by sector.
-    std::map<int32_t, int16_t> RingTags;
+    // Tags given to the rings of donuts and to the doors behind manual
+    // lines that a script moves, by sector.
+    std::map<int32_t, int16_t> NewTags;
 
     // Tags whose sectors a special cannot move alike (floors of which only
     // some have a higher neighbour, ceilings that rise by different

@@ -178,9 +178,9 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
                     NoteDefaultFlat(level.Extended, *name);
             sector.Tag = HexenTag(level.Extended.Tags, sector.Tag);
         }
-        // The rings of donuts that had no tag, and the later parts of split
-        // tags.
-        for (const std::map<int32_t, int16_t>* tags : {&level.Extended.RingTags, &level.Extended.PartTags})
+        // The rings of donuts and the scripted manual doors that had no
+        // tag of their own, and the later parts of split tags.
+        for (const std::map<int32_t, int16_t>* tags : {&level.Extended.NewTags, &level.Extended.PartTags})
             for (const auto& [sector, tag] : *tags)
                 if (static_cast<size_t>(sector) < sectors.size())
                     sectors[static_cast<size_t>(sector)].Tag = tag;

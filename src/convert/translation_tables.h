@@ -35,8 +35,11 @@ enum class XArg1 : uint8_t {
     Tag,         // the line's tag (renumbered into a byte where needed)
     Manual,      // 0: the door behind the line (needs a back side)
     Destination, // thing ID of the destination the engine would pick
-    DoorScript,  // number of the level's script that closes the tagged
-                 // doors and opens them again 30 seconds later
+    DoorScript,  // number of the level's script that moves the tagged
+                 // doors (or the door behind a manual line) one way and,
+                 // a while after they stop, back (see DoorFirst)
+    ManualDoorScript, // the same for the door behind the line, which is
+                      // given a tag of its own
     DonutScript, // number of the level's script that lowers the tagged
                  // pillars and raises the rings around them
     NextMap,     // the map the source game enters next
@@ -85,6 +88,13 @@ struct ExtendedSpecialRow {
     std::string Name; // the source special's name in its game
     uint8_t LineIdArgs = 0; // bit k: argument k is the line's tag as a line id
     XPlays Plays = XPlays::Yes;
+    // XArg1::DoorScript: the script moves the doors with DoorFirst
+    // (Door_Close or Door_Open) at DoorSpeed, waits DoorDelay tics once
+    // they have stopped, and moves them back (DOOM's 30-second door
+    // unless a row says otherwise).
+    uint8_t DoorFirst = HexenSpecial::DoorClose;
+    uint8_t DoorSpeed = 16;
+    int32_t DoorDelay = 1050;
 };
 
 // What -b makes of a sector special: the effect its script starts.

@@ -71,8 +71,10 @@ const Case Cases[] = {
     {0x3D0B, false, {12, {0, 32, 150, 0, 0}, 0x0600, Tag, NoValue, NoLock, Exact},
      {12, {0, 32, 150, 0, 0}, 0x0600, Tag, NoValue, NoLock, Exact}},
     // ZDoom's door waits in eighths of a second: 240 is 1050 tics. Hexen
-    // has no door that closes and opens again.
-    {0x3F5F, false, {202, {0, 128, 2 + 64 + 128, 240, 0}, 0x0600, Manual, NoValue, NoLock, Exact}, None},
+    // has no door that closes and opens again: a script of the level
+    // does it to the door behind the line.
+    {0x3F5F, false, {202, {0, 128, 2 + 64 + 128, 240, 0}, 0x0600, Manual, NoValue, NoLock, Exact},
+     {80, {0, 0, 0, 0, 0}, 0x0600, XArg1::ManualDoorScript, NoValue, NoLock, Close}},
     // ZDoom's lock 130 is the blue card or skull; Hexen's locked door
     // takes the script's blue lock.
     {0x3A8A, true, {13, {0, 32, 150, 130, 0}, 0x0400, Tag, NoValue, NoLock, Exact},
@@ -132,7 +134,7 @@ TEST(GeneralizedRows, EveryValueGetsARow)
             }
             ASSERT_NE(r.Special, 0) << special;
             ASSERT_EQ((r.Flags & 0x0200) != 0, IsRepeatable(g.Trigger)) << special;
-            ASSERT_EQ(r.Arg1 == XArg1::Manual, IsManual(g.Trigger)) << special;
+            ASSERT_EQ(r.Arg1 == XArg1::Manual || r.Arg1 == XArg1::ManualDoorScript, IsManual(g.Trigger)) << special;
         }
     }
 }

@@ -47,6 +47,20 @@ WalkLevel DonutLevel()
     return l;
 }
 
+// A line at x = 128 with `special` on tag 4, the door (x 256-272, its
+// ceiling at `ceiling`) between the player and the exit.
+WalkLevel LineDoorLevel(int16_t special, int16_t ceiling)
+{
+    WalkLevel l = Start();
+    l.Add(128, Room());
+    l.Add(256, Room(), {special, 4, false});
+    l.Add(272, Room(0, ceiling, 4));
+    l.Add(512, Room());
+    l.Add(600, Room(), {52, 0, false});
+    l.Build();
+    return l;
+}
+
 std::vector<LevelWalk> Walks()
 {
     std::vector<LevelWalk> walks;
@@ -153,13 +167,7 @@ std::vector<LevelWalk> Walks()
         // that opens again 30 seconds after it has closed: the player
         // crosses the line, waits and walks through the door to the exit.
         // Too early, the door is still shut.
-        WalkLevel l = Start();
-        l.Add(128, Room());
-        l.Add(256, Room(), {16, 4, false});
-        l.Add(272, Room(0, 128, 4));
-        l.Add(512, Room());
-        l.Add(600, Room(), {52, 0, false});
-        l.Build();
+        WalkLevel l = LineDoorLevel(16, 128);
         for (int wait : {1150, 100, 1000}) {
             HexenDemo d;
             d.Idle(5).Forward(8).Idle(wait).Forward(40).Idle(10);
@@ -167,6 +175,20 @@ std::vector<LevelWalk> Walks()
                              : wait == 100 ? "the same door shut just after it closed"
                                            : "the same door still shut before the 30 seconds are up",
                              l, d, wait == 1150});
+        }
+    }
+    {
+        // Boom's generalized door that waits 300 tics, longer than Hexen's
+        // Door_Raise can (WR, fast, open-wait-close): the line at x = 128
+        // opens the door (tag 4, shut) through a script. The player gets
+        // through after 230 tics, but 420 tics on it has closed again.
+        WalkLevel l = LineDoorLevel(0x3E11, 0);
+        for (int wait : {230, 420}) {
+            HexenDemo d;
+            d.Idle(5).Forward(8).Idle(wait).Forward(40).Idle(10);
+            walks.push_back({wait == 230 ? "generalized door stays open for its 300 tics"
+                                         : "the same door shut again after its 300 tics",
+                             l, d, wait == 230});
         }
     }
     {

@@ -1,0 +1,166 @@
+// Rows that vanilla Hexen does through scripts of the level: the line runs
+// a script, whose p-code the level's BEHAVIOR carries. Each level here is
+// built in memory, converted with -x, and its BEHAVIOR decoded again.
+#include "convert/acs_object.h"
+#include "convert/extended_level.h"
+#include "convert/level_harness.h"
+#include "convert/linedefs.h"
+#include "convert/problems.h"
+#include "convert/sectors.h"
+#include "run/settings.h"
+#include "wad/map_records.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t AcsExecute = 80;
+constexpr int32_t DoorClose = 10;
+constexpr int32_t DoorOpen = 11;
+
+// A line of the level: its special and tag, the sector in front and the
+// one behind (-1: one-sided).
+struct Line {
+    int16_t Special, Tag, Front, Back;
+};
+
+struct Converted {
+    std::vector<HexenLinedef> Lines;
+    std::vector<MapSector> Sectors;
+    std::vector<AcsScript> Scripts; // the line scripts, by number
+    std::vector<std::string> Strings;
+    std::vector<Problem> Problems;
+};
+
+// The level converted with -x as a run converts it, its BEHAVIOR written
+// and read back.
+Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::vector<Line>& lines)
+{
+    std::vector<DoomLinedef> records;
+    std::vector<MapSidedef> sides;
+    for (const Line& l : lines) {
+        DoomLinedef d;
+        d.Flags = l.Back >= 0 ? 0x0004 : 0x0001;
+        d.Special = l.Special;
+        d.Tag = l.Tag;
+        d.FrontSidedef = static_cast<int16_t>(sides.size());
+        sides.push_back(Side(l.Front));
+        if (l.Back >= 0) {
+            d.BackSidedef = static_cast<int16_t>(sides.size());
+            sides.push_back(Side(l.Back));
+        }
+        records.push_back(d);
+    }
+    LevelHarness h(
+        WadBuilder().Level("E1M1", {}, LinedefsLump(records), SidedefsLump(sides), {}, SectorsLump(sectors)).Build());
+    Settings.SourceGame = SourceGameKind::Doom;
+    Settings.ExtendedSpecials = true;
+    StartLevelProblems("E1M1");
+    PlanExtendedLevel(h.Source, h.Level);
+    ConvertLinedefs(h.Source, h.Level);
+    ConvertSectors(h.Source, h.Level);
+    AddLineScripts(h.Level);
+
+    Converted out;
+    out.Lines = h.Level.Linedefs;
+    out.Sectors = h.Level.Sectors;
+    out.Problems = TakeProblems();
+    AcsObject object;
+    std::string error;
+    EXPECT_TRUE(ReadAcsObject(WriteAcsObject(h.Level.Behavior.Scripts, h.Level.Behavior.Strings), object, error))
+        << error;
+    for (const AcsScript& s : object.Scripts)
+        if (s.Number < AcsOpenScriptBase)
+            out.Scripts.push_back(s);
+    out.Strings = object.Strings;
+    return out;
+}
+
+std::vector<int> Args(const HexenLinedef& h)
+{
+    return {h.Special, h.Args[0], h.Args[1], h.Args[2], h.Args[3], h.Args[4]};
+}
+
+// The script of a door that moves one way, waits and moves back.
+std::vector<AcsInstruction> DoorCode(int first, int tag, int speed, int delay)
+{
+    return {AcsLineSpecial(first, {tag, speed}), AcsTagWait(tag), AcsDelay(delay),
+            AcsLineSpecial(first == DoorClose ? DoorOpen : DoorClose, {tag, speed}), AcsEnd()};
+}
+
+// Boom's generalized doors that wait longer than Door_Raise can (300 and
+// 1050 tics) or close first: a script per tag and form, with the door's
+// own speed and wait. The door behind a manual line is moved by its own
+// tag, or by a new one where it has none; one that shares its tag with
+// another sector cannot be moved alone.
+TEST(ScriptedRows, GeneralizedDoorsThatWaitLongOrCloseFirst)
+{
+    const std::vector<MapSector> sectors = {
+        Sector(0, 128),                                  // 0: the room
+        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 5),       // 1: doors with tag 5
+        Sector(0, 0),                                    // 2: a door without a tag
+        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 9),       // 3: a door alone with tag 9
+        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7),       // 4, 5: two doors with tag 7
+        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7),
+    };
+    struct Case {
+        Line line;
+        std::vector<int> out;   // the line's special and arguments
+        uint16_t activation;    // the line's activation and repeat bits
+        std::vector<AcsInstruction> script; // the script it runs, if new
+    };
+    const Case cases[] = {
+        // WR fast, open-wait-close, 300 tics (freedoom1 E3M7).
+        {{0x3E11, 5, 0, -1}, {AcsExecute, 1, 0, 0, 0, 0}, 0x0200, DoorCode(DoorOpen, 5, 64, 300)},
+        // The same door again: the same script.
+        {{0x3E11, 5, 0, -1}, {AcsExecute, 1, 0, 0, 0, 0}, 0x0200, {}},
+        // SR normal, close-wait-open, 1050 tics, on the same tag.
+        {{0x3F43, 5, 0, -1}, {AcsExecute, 2, 0, 0, 0, 0}, 0x0600, DoorCode(DoorClose, 5, 16, 1050)},
+        // W1 fast, close-wait-open, 35 tics.
+        {{0x3C48, 5, 0, -1}, {AcsExecute, 3, 0, 0, 0, 0}, 0x0000, DoorCode(DoorClose, 5, 32, 35)},
+        // DR open-wait-close 1050 tics on an untagged door: the first free tag.
+        {{0x3F07, 0, 0, 2}, {AcsExecute, 4, 0, 0, 0, 0}, 0x0600, DoorCode(DoorOpen, 1, 16, 1050)},
+        // D1 close-wait-open 150 tics on a door alone with its tag.
+        {{0x3D46, 0, 0, 3}, {AcsExecute, 5, 0, 0, 0, 0}, 0x0400, DoorCode(DoorClose, 9, 16, 150)},
+        // DR on a door that shares its tag, and WR on tag 0: unresolved.
+        {{0x3F07, 0, 0, 4}, {0, 0, 0, 0, 0, 0}, 0, {}},
+        {{0x3E11, 0, 0, -1}, {0, 0, 0, 0, 0, 0}, 0, {}},
+        // A 150-tic open-wait-close door stays Hexen's own.
+        {{0x3D11, 5, 0, -1}, {12, 5, 64, 150, 0, 0}, 0x0200, {}},
+    };
+    std::vector<Line> lines;
+    for (const Case& c : cases)
+        lines.push_back(c.line);
+    Converted out = ConvertWithScripts(sectors, lines);
+    ASSERT_EQ(out.Lines.size(), std::size(cases));
+    std::vector<std::vector<AcsInstruction>> scripts;
+    int unresolved = 0;
+    for (size_t k = 0; k < std::size(cases); k++) {
+        const Case& c = cases[k];
+        SCOPED_TRACE("line " + std::to_string(k));
+        EXPECT_EQ(Args(out.Lines[k]), c.out);
+        if (c.out[0] != 0) {
+            EXPECT_EQ(out.Lines[k].Flags & 0x1E00, c.activation);
+        }
+        unresolved += c.out[0] == 0;
+        if (!c.script.empty())
+            scripts.push_back(c.script);
+    }
+    ASSERT_EQ(out.Scripts.size(), scripts.size());
+    for (size_t k = 0; k < scripts.size(); k++) {
+        EXPECT_EQ(out.Scripts[k].Number, static_cast<int>(k) + 1);
+        EXPECT_EQ(out.Scripts[k].ArgCount, 0);
+        EXPECT_EQ(out.Scripts[k].Code, scripts[k]) << "script " << k + 1;
+    }
+    EXPECT_EQ(out.Problems.size(), static_cast<size_t>(unresolved));
+    // The untagged door carries the new tag; the others keep theirs.
+    EXPECT_EQ(out.Sectors[2].Tag, 1);
+    EXPECT_EQ(out.Sectors[3].Tag, 9);
+    EXPECT_EQ(out.Sectors[4].Tag, 7);
+}
+
+} // namespace
