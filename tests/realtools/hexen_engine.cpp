@@ -4,12 +4,10 @@
 #include "util/byte_order.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace realtools {
 
@@ -565,16 +563,10 @@ HexenPlay PlayHexenDemo(HexenEngine engine, const std::string& program, const st
 std::vector<HexenPlay> PlayHexenDemos(const std::string& iwad, const std::vector<HexenJob>& jobs)
 {
     std::vector<HexenPlay> results(jobs.size());
-    std::atomic<size_t> next{0};
-    auto worker = [&] {
-        for (size_t k = next++; k < jobs.size(); k = next++) {
-            const HexenJob& j = jobs[k];
-            results[k] = PlayHexenDemo(j.engine, j.program, iwad, j.pwads, j.demo, j.levelStat);
-        }
-    };
-    std::thread second(worker);
-    worker();
-    second.join();
+    RunTwoAtATime(jobs.size(), [&](size_t k) {
+        const HexenJob& j = jobs[k];
+        results[k] = PlayHexenDemo(j.engine, j.program, iwad, j.pwads, j.demo, j.levelStat);
+    });
     return results;
 }
 

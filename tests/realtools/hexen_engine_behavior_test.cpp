@@ -4,7 +4,7 @@
 // freedoom level converted with -b plays in chocolate-hexen and dsda-doom.
 //
 // Run alone with: ctest --test-dir build -R HexenEngineBehavior
-#include "realtools/hexen_engine.h"
+#include "realtools/walk_level.h"
 #include "support/run_fixture.h"
 #include "util/byte_order.h"
 
@@ -158,24 +158,26 @@ TEST(HexenEngineBehavior, StrobeGlowAndThirtySecondDoorRunInChocolateHexen)
     }
 }
 
-// Every level of freedoom1 and freedoom2, converted with the Hexen scripts,
-// -b, the extended line specials and the levels-only option, plays in both engines with no error or
-// warning for three seconds: the OPEN scripts run on tic 35 and start every
-// light effect.
+// Every level of freedoom1, freedoom2 and the Boom fixture, converted with
+// the Hexen scripts, -b, the extended line specials and the levels-only
+// option, plays in both engines with no error or warning for three
+// seconds: the OPEN scripts run on tic 35 and start every light effect.
 TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
 {
     REQUIRE_TOOL(chocolate, EngineProgram(HexenEngine::ChocolateHexen));
     REQUIRE_TOOL(dsda, EngineProgram(HexenEngine::DsdaDoom));
+    REQUIRE_TOOL(glbsp, "glbsp");
     REQUIRE_FILE(Freedoom1Wad, "freedoom");
     REQUIRE_FILE(Freedoom2Wad, "freedoom");
     TempDir dir;
     const std::string iwad = WritePlaceholderHexenIwad(dir.Path());
     CopyHexenScripts();
+    WriteFileBytes("BOOM.WAD", BoomFixtureWithNodes(glbsp));
     std::vector<HexenJob> jobs;
     std::vector<std::string> what;
     int scripted = 0;
-    for (const char* source : {Freedoom1Wad, Freedoom2Wad}) {
-        const std::string name = source == std::string(Freedoom1Wad) ? "F1" : "F2";
+    for (const std::string source : {Freedoom1Wad, Freedoom2Wad, "BOOM.WAD"}) {
+        const std::string name = source == Freedoom1Wad ? "F1" : source == Freedoom2Wad ? "F2" : "BOOMX";
         RunResult r = RunProgram({"-aklbx", "DOOM", source, name});
         ASSERT_EQ(r.code, 0) << r.errors;
         const std::string file = dir / (name + ".WAD");
@@ -194,7 +196,7 @@ TEST(HexenEngineBehavior, EveryFreedoomLevelWithScriptsPlaysInBothEngines)
             }
         }
     }
-    EXPECT_EQ(jobs.size(), 2u * (36 + 32));
+    EXPECT_EQ(jobs.size(), 2u * (36 + 32 + 3));
     EXPECT_GT(scripted, 50);
     auto start = std::chrono::steady_clock::now();
     std::vector<HexenPlay> plays = PlayHexenDemos(iwad, jobs);

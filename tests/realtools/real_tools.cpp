@@ -1,5 +1,6 @@
 #include "realtools/real_tools.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -263,17 +264,18 @@ static void PutBigEndian32(uint8_t* p, uint32_t v)
     p[3] = static_cast<uint8_t>(v);
 }
 
-Bytes IdleDemo(int map, int tics)
+Bytes IdleDemo(int map, int tics, int episode)
 {
-    return WalkDemo(map, std::vector<DoomTic>(static_cast<size_t>(tics)));
+    return WalkDemo(map, std::vector<DoomTic>(static_cast<size_t>(tics)), episode);
 }
 
-Bytes WalkDemo(int map, const std::vector<DoomTic>& tics)
+Bytes WalkDemo(int map, const std::vector<DoomTic>& tics, int episode)
 {
     static_assert(sizeof(DemoHeader) == 107);
     Bytes demo(DemoHeader, DemoHeader + sizeof(DemoHeader));
     PutBigEndian32(&demo[8], static_cast<uint32_t>(sizeof(DemoHeader) + DemoTicSize * tics.size()));
     PutBigEndian32(&demo[12], static_cast<uint32_t>(tics.size()));
+    demo[DemoMapByte - 1] = static_cast<uint8_t>(episode);
     demo[DemoMapByte] = static_cast<uint8_t>(map);
     for (const DoomTic& t : tics) {
         const uint16_t turn = static_cast<uint16_t>(t.turn);
@@ -394,8 +396,11 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
     };
     // Hexen-format levels need complevel 21; -timedemo plays the demo as
     // fast as it can and quits at its end.
-    std::vector<std::string> args = {dsdaDoom, "-iwad", iwad, "-file"};
-    args.insert(args.end(), pwads.begin(), pwads.end());
+    std::vector<std::string> args = {dsdaDoom, "-iwad", iwad};
+    if (!pwads.empty()) {
+        args.push_back("-file");
+        args.insert(args.end(), pwads.begin(), pwads.end());
+    }
     for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-nodraw", "-noautoload",
                                "-no_message_box", "-verbose", "-assign", DsdaNoProgressBar})
         args.push_back(option);
@@ -413,6 +418,31 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
             result.playedToEnd = true;
     result.warnings = EngineWarnings(result.run);
     return result;
+}
+
+void RunTwoAtATime(size_t count, const std::function<void(size_t)>& job)
+{
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t k = next++; k < count; k = next++)
+            job(k);
+    };
+    std::thread second(worker);
+    worker();
+    second.join();
+}
+
+std::vector<EngineResult> PlayDemos(const std::string& dsdaDoom, const std::vector<DemoJob>& jobs)
+{
+    std::vector<EngineResult> results(jobs.size());
+    RunTwoAtATime(jobs.size(), [&](size_t k) {
+        const DemoJob& j = jobs[k];
+        EngineHome home;
+        results[k] = PlayDemo(dsdaDoom, j.iwad, j.pwads, j.demo, j.tics, home, false, j.track);
+        if (j.track)
+            results[k].track = PlayerTrack(home);
+    });
+    return results;
 }
 
 } // namespace realtools

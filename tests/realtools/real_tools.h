@@ -8,6 +8,7 @@
 #include "support/wad_builder.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,9 +76,10 @@ GlbspResult ParseGlbspOutput(const ToolRun& run);
 // IN; OUT is then playable by an engine that does not build nodes itself.
 GlbspResult RunGlbsp(const std::string& glbsp, const std::string& inWad, const std::string& outWad);
 
-// An idle demo (no input at all) of `tics` tics on MAPnn at skill 4 for
-// complevel 21, the form dsda-doom writes for a Hexen-format level.
-Bytes IdleDemo(int map, int tics);
+// An idle demo (no input at all) of `tics` tics on MAPnn (or ExMy, with
+// an episode) at skill 4 for complevel 21, the form dsda-doom writes for a
+// Hexen-format level.
+Bytes IdleDemo(int map, int tics, int episode = 1);
 
 // One tic of a DOOM-format demo: forward (+) or back (-), strafe right (+)
 // or left (-), turn (+ left, in 1/65536 of a full turn), buttons (1 fire,
@@ -90,7 +92,7 @@ struct DoomTic {
 };
 
 // The same demo with these tics in place of the idle ones.
-Bytes WalkDemo(int map, const std::vector<DoomTic>& tics);
+Bytes WalkDemo(int map, const std::vector<DoomTic>& tics, int episode = 1);
 
 // A private HOME for the engine (it writes its configuration and data
 // directory there), mode 700 as XDG_RUNTIME_DIR must be.
@@ -106,10 +108,18 @@ private:
     std::string path_;
 };
 
+// Where the player stood at one tic: map units, the feet's height, and the
+// map and the tic (from 1) of the level.
+struct TrackPoint {
+    double x = 0, y = 0, z = 0;
+    int32_t map = 0, tic = 0;
+};
+
 struct EngineResult {
     ToolRun run;
     bool playedToEnd = false;          // "Timed N gametics" with the demo's N
     std::vector<std::string> warnings; // load warnings and error output lines
+    std::vector<TrackPoint> track;     // filled by PlayDemos when asked for
     bool Clean() const { return run.exitCode == 0 && !run.timedOut && playedToEnd && warnings.empty(); }
     std::string Describe() const;
 };
@@ -142,16 +152,28 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
                       bool track = false);
 std::string LevelStatText(const EngineHome& home);
 
-// Where the player stood at one tic: map units, the feet's height, and the
-// map and the tic (from 1) of the level.
-struct TrackPoint {
-    double x = 0, y = 0, z = 0;
-    int32_t map = 0, tic = 0;
-};
 // The points dsda-doom's ghost file holds (a version and a player count,
 // then per tic and player x, y, z and angle in 16.16 fixed point, sprite,
 // frame, episode, map and level tic, all 32-bit little-endian); empty when
 // there is none or it is not laid out so.
 std::vector<TrackPoint> PlayerTrack(const EngineHome& home);
+
+// Calls job(0) .. job(count - 1), two at a time: engine runs are slow and
+// single-threaded, and the machines that run the tests have two cores.
+void RunTwoAtATime(size_t count, const std::function<void(size_t)>& job);
+
+// One run of PlayDemos: the demo (of `tics` tics) on the PWADs over the
+// IWAD, and whether to keep the player's track.
+struct DemoJob {
+    std::string iwad;
+    std::vector<std::string> pwads;
+    Bytes demo;
+    int tics = 0;
+    bool track = false;
+};
+
+// Plays every job as PlayDemo does, two at a time, each in a HOME of its
+// own; the results come in the jobs' order, with the track when asked for.
+std::vector<EngineResult> PlayDemos(const std::string& dsdaDoom, const std::vector<DemoJob>& jobs);
 
 } // namespace realtools

@@ -2,6 +2,8 @@
 
 #include "support/run_fixture.h"
 
+#include "boom_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +24,15 @@ Bytes WithNodes(const std::string& glbsp, const WadBuilder& source)
             b.Lump(name, w.Data(i));
     }
     return b.Build();
+}
+
+Bytes BoomFixtureWithNodes(const std::string& glbsp)
+{
+    ParsedWad w = ParseWad(BoomFixtureWad());
+    WadBuilder b;
+    for (size_t i = 0; i < w.entries.size(); i++)
+        b.Lump(LumpNameToStr(w.entries[i].Name), w.Data(i));
+    return WithNodes(glbsp, b);
 }
 
 void AddTo(WadBuilder& wad, const std::string& marker, const WalkLevel& l)

@@ -123,6 +123,10 @@ struct WalkLevel {
 // written and read in the current directory.
 Bytes WithNodes(const std::string& glbsp, const WadBuilder& source);
 
+// The Boom fixture (samples/boom_fixture.h), whose levels come without
+// nodes, with nodes from glbsp.
+Bytes BoomFixtureWithNodes(const std::string& glbsp);
+
 void AddTo(WadBuilder& wad, const std::string& marker, const WalkLevel& l);
 
 // A plain room to go to: the exits lead to MAP02.

@@ -1,0 +1,132 @@
+// Levels converted with -x and the DOOM-in-Hexen scripts (ZDoom's specials)
+// played in dsda-doom at complevel 21: every level of freedoom1, freedoom2
+// and the Boom fixture loads and plays with no warning that the source
+// level does not give too.
+//
+// Run alone with: ctest --test-dir build -R DoomInHexenPlay
+#include "realtools/walk_level.h"
+#include "support/run_fixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace realtools;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three seconds of game time: the level loads, its things spawn and every
+// special that runs by itself (scrollers, lights, pushers) starts.
+constexpr int IdleTics = 105;
+
+// A level of a WAD: its marker, and the episode and map a demo names for it.
+struct LevelName {
+    std::string marker;
+    int episode = 1, map = 0;
+};
+
+// The levels of a WAD in directory order.
+std::vector<LevelName> Levels(const std::string& wad)
+{
+    ParsedWad w = ParseWad(ReadFileBytes(wad));
+    std::vector<LevelName> levels;
+    for (size_t i = 0; i + 1 < w.entries.size(); i++) {
+        if (LumpNameToStr(w.entries[i + 1].Name) != "THINGS")
+            continue;
+        LevelName l;
+        l.marker = LumpNameToStr(w.entries[i].Name);
+        if (l.marker.size() == 4 && l.marker[0] == 'E' && l.marker[2] == 'M') {
+            l.episode = l.marker[1] - '0';
+            l.map = l.marker[3] - '0';
+        } else {
+            l.map = std::stoi(l.marker.substr(3));
+        }
+        levels.push_back(l);
+    }
+    return levels;
+}
+
+// A source and what -x made of it: the source is played over `sourceIwad`
+// (with `sourcePwad` when it is not the IWAD itself), the conversion over
+// freedoom2, which holds every texture and flat of both freedoom IWADs and
+// names its levels MAPnn as the conversion does.
+struct Source {
+    std::string name;
+    std::string sourceIwad, sourcePwad;
+    std::string converted;
+};
+
+} // namespace
+
+// Each level plays an idle demo once as converted and once as the source
+// level itself. A warning of the converted level counts unless the source
+// level gives the same (freedoom1's E3M7 has a linedef flagged two-sided
+// without a second side, which the conversion keeps as it is).
+TEST(DoomInHexenPlay, EveryFreedoomAndBoomFixtureLevelPlaysInDsdaDoom)
+{
+    REQUIRE_TOOL(dsda, "dsda-doom");
+    REQUIRE_TOOL(glbsp, "glbsp");
+    REQUIRE_FILE(Freedoom1Wad, "freedoom");
+    REQUIRE_FILE(Freedoom2Wad, "freedoom");
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/doom-in-hexen/DOOM.CS", "DOOM.CS");
+    WriteShippedTables("doom-in-hexen");
+    WriteFileBytes("BOOM.WAD", BoomFixtureWithNodes(glbsp));
+
+    const std::vector<Source> sources = {
+        {"freedoom1", Freedoom1Wad, "", "F1"},
+        {"freedoom2", Freedoom2Wad, "", "F2"},
+        {"Boom fixture", Freedoom2Wad, dir / "BOOM.WAD", "BOOMX"},
+    };
+    std::vector<DemoJob> jobs;
+    std::vector<std::string> what;
+    for (const Source& s : sources) {
+        const std::string input = s.sourcePwad.empty() ? s.sourceIwad : s.sourcePwad;
+        RunResult r = RunProgram({"-aklx", "DOOM", input, s.converted});
+        ASSERT_EQ(r.code, 0) << r.errors;
+        const std::string converted = dir / (s.converted + ".WAD");
+        const std::vector<LevelName> in = Levels(input), out = Levels(converted);
+        ASSERT_EQ(in.size(), out.size()) << s.name;
+        ASSERT_FALSE(in.empty());
+        std::vector<std::string> sourcePwads;
+        if (!s.sourcePwad.empty())
+            sourcePwads.push_back(s.sourcePwad);
+        for (size_t k = 0; k < in.size(); k++) {
+            // The converted level, then its source.
+            jobs.push_back({Freedoom2Wad, {converted}, IdleDemo(out[k].map, IdleTics), IdleTics});
+            jobs.push_back({s.sourceIwad, sourcePwads, IdleDemo(in[k].map, IdleTics, in[k].episode), IdleTics});
+            what.push_back(s.name + " " + in[k].marker + " as " + out[k].marker);
+        }
+    }
+    EXPECT_EQ(what.size(), 36u + 32 + 3);
+    std::vector<EngineResult> plays = PlayDemos(dsda, jobs);
+
+    std::vector<std::string> excused;
+    for (size_t k = 0; k < what.size(); k++) {
+        const EngineResult& converted = plays[2 * k];
+        const EngineResult& source = plays[2 * k + 1];
+        SCOPED_TRACE(what[k]);
+        // The source must play, or the comparison means nothing.
+        EXPECT_TRUE(source.playedToEnd && source.run.exitCode == 0) << "source level: " << source.Describe();
+        std::vector<std::string> own;
+        for (const std::string& w : converted.warnings) {
+            if (std::find(source.warnings.begin(), source.warnings.end(), w) != source.warnings.end())
+                excused.push_back(what[k] + ": " + w);
+            else
+                own.push_back(w);
+        }
+        EXPECT_TRUE(converted.playedToEnd && converted.run.exitCode == 0 && !converted.run.timedOut)
+            << converted.Describe();
+        EXPECT_TRUE(own.empty()) << converted.Describe();
+    }
+    for (const std::string& e : excused)
+        std::printf("[ dsda-doom ] also in the source level: %s\n", e.c_str());
+    std::printf("[ dsda-doom ] %zu levels converted with -aklx and their sources, %zu runs of %d tics in %.1f s\n",
+                what.size(), plays.size(), IdleTics,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
