@@ -6,6 +6,7 @@
 #include "convert/translation_tables.h"
 #include "convert/hexen_specials.h"
 #include "convert/lump_kinds.h"
+#include "convert/sector_search.h"
 #include "run/settings.h"
 #include "script/conversion_script.h"
 #include "util/byte_order.h"
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -104,6 +107,89 @@ int16_t DestinationTid(const LevelModel& g, const HexenLevel& level, int16_t tag
         for (const TeleportDestination& dest : level.TeleportDestinations)
             if (dest.Sector == s)
                 return dest.Tid;
+    return 0;
+}
+
+// Hexen's map spot: a thing the engine neither draws nor blocks with,
+// there to be named by its thing ID. A teleport leaves the thing at the
+// spot, facing as the spot does.
+constexpr int16_t MapSpotType = 9001;
+// Every skill, class and game mode.
+constexpr int16_t EveryGameFlags = 0x07E7;
+// How far inside its sector a spot stands from the exit line: far enough
+// that a player (radius 16) clears the line, nearer where the sector is
+// too thin for that.
+constexpr int32_t SpotInsets[] = {24, 16, 8, 4, 2};
+
+// The sector holding a point, as the engine places a thing there.
+int32_t SectorAt(const LevelModel& g, int32_t x, int32_t y)
+{
+    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX)
+        return -1;
+    const int16_t px = static_cast<int16_t>(x), py = static_cast<int16_t>(y);
+    int32_t sector = SectorByNodes(g, px, py);
+    if (sector == -2)
+        sector = FindSectorIn(BuildSectorSearch(g), px, py);
+    return sector;
+}
+
+// Boom's line-to-line teleport leaves the thing at the lowest-numbered
+// other line with the same tag that has a back side, on its front side
+// (the back side where the teleport is reversed), moving away from it. In
+// Hexen the line teleports to a map spot added there: at the middle of the
+// exit line, a little inside the sector on that side, facing away from
+// the line. The spot's thing ID; 0 when the level has no such line, no
+// room for the spot, or no thing ID left.
+int16_t ExitSpotTid(const LevelModel& g, HexenLevel& level, int32_t entry, int16_t tag, bool reversed)
+{
+    ExtendedLevelState& x = level.Extended;
+    if (tag == 0 || !level.HasThings)
+        return 0;
+    int32_t exit = -1;
+    for (size_t k = 0; k < g.Linedefs.size() && exit < 0; k++)
+        if (static_cast<int32_t>(k) != entry && g.Linedefs[k].Tag == tag && g.BackSector[k] >= 0)
+            exit = static_cast<int32_t>(k);
+    if (exit < 0)
+        return 0;
+    if (auto it = x.ExitSpots.find({exit, reversed}); it != x.ExitSpots.end())
+        return it->second;
+    const DoomLinedef& l = g.Linedefs[static_cast<size_t>(exit)];
+    auto vertex = [&](int16_t v) -> const MapVertex* {
+        return v >= 0 && static_cast<size_t>(v) < g.Vertexes.size() ? &g.Vertexes[static_cast<size_t>(v)] : nullptr;
+    };
+    const MapVertex* v1 = vertex(l.StartVertex);
+    const MapVertex* v2 = vertex(l.EndVertex);
+    if (v1 == nullptr || v2 == nullptr)
+        return 0;
+    const double dx = double(v2->X) - v1->X, dy = double(v2->Y) - v1->Y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0)
+        return 0;
+    // The front side lies to the right of the line's direction.
+    const double side = reversed ? -1 : 1;
+    const double nx = side * dy / length, ny = -side * dx / length;
+    const int32_t sector = reversed ? g.BackSector[static_cast<size_t>(exit)] : g.FrontSector[static_cast<size_t>(exit)];
+    const double mx = (double(v1->X) + v2->X) / 2, my = (double(v1->Y) + v2->Y) / 2;
+    for (int32_t inset : SpotInsets) {
+        const int32_t px = static_cast<int32_t>(std::lround(mx + nx * inset));
+        const int32_t py = static_cast<int32_t>(std::lround(my + ny * inset));
+        if (SectorAt(g, px, py) != sector)
+            continue;
+        const int16_t tid = TakeLevelTid(x);
+        if (tid == 0)
+            return 0;
+        HexenThing spot;
+        spot.Tid = tid;
+        spot.X = static_cast<int16_t>(px);
+        spot.Y = static_cast<int16_t>(py);
+        double degrees = std::atan2(ny, nx) * 180 / std::numbers::pi;
+        spot.Angle = static_cast<int16_t>((std::lround(degrees) % 360 + 360) % 360);
+        spot.Type = MapSpotType;
+        spot.Flags = EveryGameFlags;
+        level.Things.push_back(spot);
+        x.ExitSpots[{exit, reversed}] = tid;
+        return tid;
+    }
     return 0;
 }
 
@@ -874,6 +960,14 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     case XArg1::Destination: {
         int16_t tid = DestinationTid(g, level, d.Tag);
         if (tid <= 0 || tid > 255)
+            return LineOutcome::UnresolvedTeleport;
+        args[0] = static_cast<uint8_t>(tid);
+        break;
+    }
+    case XArg1::ExitSpot:
+    case XArg1::ExitSpotReversed: {
+        int16_t tid = ExitSpotTid(g, level, index, d.Tag, row->Arg1 == XArg1::ExitSpotReversed);
+        if (tid <= 0)
             return LineOutcome::UnresolvedTeleport;
         args[0] = static_cast<uint8_t>(tid);
         break;

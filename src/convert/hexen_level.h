@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TeleportDestination {
@@ -51,6 +52,9 @@ struct ExtendedLevelState {
     // Thing IDs of the level's teleport destinations (per level: arguments
     // are bytes, and a level needs its own IDs only).
     int16_t LastTid = 0;
+    // Map spots added at the exit lines of Boom's line-to-line teleports,
+    // by exit line and side (true: the back side), with their thing IDs.
+    std::map<std::pair<int32_t, bool>, int16_t> ExitSpots;
     // Source names and types that fell to the script's defaults, in the
     // order met, each once.
     std::vector<std::string> DefaultTextures, DefaultFlats;
@@ -124,6 +128,9 @@ struct HexenLevel {
     std::string MarkerName;
 
     std::vector<HexenThing> Things;
+    // The level's THINGS are converted and written (things added to them
+    // are written too).
+    bool HasThings = false;
     std::vector<HexenLinedef> Linedefs;
     std::vector<MapSidedef> Sidedefs;
     // The source's sectors, given tags by manual doors (without -x), then

@@ -50,6 +50,7 @@ constexpr uint8_t PlatDownByValue = 63;
 constexpr uint8_t FloorRaiseInstant = 67;
 constexpr uint8_t CeilingMoveToValueTimes8 = 69;
 constexpr uint8_t Teleport = 70;
+constexpr uint8_t TeleportNoFog = 71;
 constexpr uint8_t TeleportNewMap = 74;
 constexpr uint8_t TeleportEndGame = 75;
 constexpr uint8_t AcsExecute = 80;

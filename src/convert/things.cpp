@@ -53,6 +53,7 @@ uint16_t ExtendedThingFlags(uint16_t doomFlags)
 void ConvertThings(const LevelModel& source, HexenLevel& level, int16_t& nextTid)
 {
     level.TeleportDestinations.clear();
+    level.HasThings = true;
     level.Things.resize(source.Things.size());
     for (size_t k = 0; k < source.Things.size(); k++) {
         const DoomThing& d = source.Things[k];

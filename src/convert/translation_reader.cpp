@@ -55,6 +55,8 @@ constexpr Word<XArg1> FirstArguments[] = {
     {"DONUT_SCRIPT", XArg1::DonutScript},
     {"NEXT_MAP", XArg1::NextMap},
     {"SECRET_MAP", XArg1::SecretMap},
+    {"EXIT_SPOT", XArg1::ExitSpot},
+    {"EXIT_SPOT_REVERSED", XArg1::ExitSpotReversed},
 };
 
 constexpr Word<XValue> Values[] = {

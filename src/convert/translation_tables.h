@@ -44,6 +44,9 @@ enum class XArg1 : uint8_t {
                  // pillars and raises the rings around them
     NextMap,     // the map the source game enters next
     SecretMap,   // the map the source game's secret exit enters
+    ExitSpot,    // thing ID of a map spot added just inside the exit line
+                 // (Boom's line-to-line teleport), in its front sector
+    ExitSpotReversed, // the same in its back sector
 };
 
 // Arguments computed from the level as it stands when it is converted.

@@ -2,6 +2,10 @@
 // small levels built here.
 #include "convert/acs_object.h"
 #include "convert/convert_fixture.h"
+#include "convert/level_harness.h"
+#include "convert/linedefs.h"
+#include "convert/extended_level.h"
+#include "convert/things.h"
 #include "convert/mini_level.h"
 #include "convert/translation_tables.h"
 #include "support/run_fixture.h"
@@ -56,17 +60,15 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
     // The raise by texture height has no Hexen form; Hexen's lift stop is
     // broken. Of Boom's types vanilla Hexen has no form for the transfers,
     // the scrollers but those of the wall's own texture, friction, pushers,
-    // line teleports, elevators, flat changes and the moves to the next
-    // lower floor or ceiling.
+    // elevators, flat changes and the moves to the next lower floor or
+    // ceiling.
     std::set<int> doomNone{30, 54, 89, 96, 78, 151, 153, 154, 163, 182, 189, 190, 211, 212, 226, 242, 255, 260, 261,
                            271, 272, 1024, 1025, 1026};
     for (int s = 199; s <= 206; s++)
         doomNone.insert(s);
     for (int s = 213; s <= 255; s++)
-        if (s != 242)
+        if (s != 242 && s != 243 && s != 244)
             doomNone.insert(s);
-    for (int s = 262; s <= 267; s++)
-        doomNone.insert(s);
     for (Game game : {Game{SourceGameKind::Doom, 141, BoomLineTypes(), doomNone},
                       Game{SourceGameKind::Heretic, 107, {}, {}}}) {
         const std::vector<ExtendedSpecialRow>& rows = TableOf(game.kind).Lines[0];
@@ -534,6 +536,80 @@ TEST(ExtendedTeleports, DestinationOnALineIsPlacedThroughTheNodes)
     }
 }
 
+// Boom's line-to-line teleports go to a map spot added just inside the
+// exit line, the first other two-sided line with the tag: on its front
+// side, or on its back side where the teleport is reversed, facing away
+// from the line; as far in as the sector there allows.
+TEST(ExtendedTeleports, LineToLineTeleportsGoToASpotAtTheExitLine)
+{
+    // Room A (sector 0) holds the teleport lines and a destination. Room B
+    // (sector 1) lies south of the exit line y = 256 (its front), room C
+    // (sector 2) north of it; room D (sector 3), 10 units deep, lies north
+    // of C across the exit line y = 512.
+    MiniLevel m;
+    for (int k = 0; k < 4; k++)
+        m.sectors.push_back(Sector(0, 128, "FLOOR0_1", "CEIL1_1"));
+    Box(m, 0, 0, 0, 256, 256);
+    int16_t a = m.Vertex(512, 0), b = m.Vertex(512, 256), c = m.Vertex(768, 256), d = m.Vertex(768, 0);
+    int16_t e = m.Vertex(512, 512), f = m.Vertex(768, 512), g = m.Vertex(512, 522), h = m.Vertex(768, 522);
+    m.Line(a, b, 1);
+    m.Line(c, d, 1);
+    m.Line(d, a, 1);
+    m.Line(b, e, 2);
+    m.Line(f, c, 2);
+    m.Line(e, g, 3);
+    m.Line(g, h, 3);
+    m.Line(h, f, 3);
+    m.Line(b, c, 1, 2, 0, 300); // 12: the exit of tag 300, a tag past a byte
+    m.Line(e, f, 2, 3, 0, 301); // 13: the exit of tag 301
+    m.things = {{128, 128, 0, 14, 7}};
+    struct Case {
+        int16_t special, tag;
+        Expected line;
+        int x, y, angle; // of the spot the line leads to
+    };
+    const Case cases[] = {
+        {244, 300, {71, {2, 0, 0, 0, 0}, 0x0201}, 640, 232, 270},
+        {243, 300, {71, {2, 0, 0, 0, 0}, 0x0001}, 640, 232, 270}, // the same spot
+        {262, 300, {71, {3, 0, 0, 0, 0}, 0x0001}, 640, 280, 90},
+        {267, 300, {71, {2, 0, 0, 0, 0}, 0x0A01}, 640, 232, 270},
+        {265, 300, {71, {3, 0, 0, 0, 0}, 0x0A01}, 640, 280, 90},
+        {244, 301, {71, {4, 0, 0, 0, 0}, 0x0201}, 640, 488, 270},
+        {263, 301, {71, {5, 0, 0, 0, 0}, 0x0201}, 640, 520, 90}, // 8 in: D is thin
+        {244, 302, {0, {0, 0, 0, 0, 0}, 0x0001}, 0, 0, 0},       // no exit line
+        {244, 0, {0, {0, 0, 0, 0, 0}, 0x0001}, 0, 0, 0},         // no tag
+    };
+    int16_t v = m.Vertex(100, 100), w = m.Vertex(100, 200);
+    for (const Case& k : cases)
+        m.Line(v, w, 0, -1, k.special, k.tag);
+    WadBuilder wad;
+    m.AddTo(wad, "MAP01");
+    LevelHarness run(wad.Build());
+    Settings.ExtendedSpecials = true;
+    Script.DefaultThing = 14; // the thing becomes Hexen's teleport destination
+    PlanExtendedLevel(run.Source, run.Level);
+    int16_t nextTid = 0;
+    ConvertThings(run.Source, run.Level, nextTid);
+    ConvertLinedefs(run.Source, run.Level);
+    const std::vector<HexenThing>& things = run.Level.Things;
+    ASSERT_EQ(things.size(), 5u); // the destination (thing ID 1) and four spots
+    EXPECT_EQ(things[0].Tid, 1);
+    for (size_t k = 0; k < std::size(cases); k++) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(std::to_string(c.special) + " tag " + std::to_string(c.tag));
+        EXPECT_EQ(Got(run.Level.Linedefs[14 + k]), c.line);
+        if (c.line.special == 0)
+            continue;
+        const HexenThing& spot = things[static_cast<size_t>(c.line.args[0] - 1)];
+        EXPECT_EQ(spot.Tid, c.line.args[0]);
+        EXPECT_EQ(spot.Type, 9001);
+        EXPECT_EQ(spot.X, c.x);
+        EXPECT_EQ(spot.Y, c.y);
+        EXPECT_EQ(spot.Angle, c.angle);
+        EXPECT_EQ(spot.Flags, 0x07E7); // every skill, class and game mode
+    }
+}
+
 // One level per marker, each with a normal and a secret exit switch (11,
 // 51) and a normal and a secret walk exit (52, 124); returns the
 // destination of each level's four lines: the map number, or -1 for the
@@ -938,9 +1014,9 @@ TEST(ExtendedLines, BoomTypesForTheScriptsTarget)
           "it only in part"}},
         {"",
          {none, none, none, scroll, scroll, none, none},
+         // The exit line of the 244 has no room beside it for a map spot.
          {"Unresolved Line Special #242: LINEDEF #1 (Sector:1): Boom deep water (242) has no vanilla Hexen equivalent",
-          "Unresolved Line Special #244: LINEDEF #2 (Sector:-1): Boom WR silent line teleport (players and monsters) "
-          "(244) has no vanilla Hexen equivalent",
+          "Unresolved Teleport: LINEDEF #2",
           "Unresolved Line Special #260: LINEDEF #6 (Sector:0): Boom translucent middle texture (260) has no vanilla "
           "Hexen equivalent"},
          {}},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -25,21 +26,22 @@ TEST(TranslationReader, RowsAsWritten)
                        "48 EFFECT Scroll_Texture_Left(0x40) - - EXACT scroll#1\n"
                        "54 W1 - - - NONE plat stop\n"
                        "125 M1 Teleport(destination) - - CLOSE monsters only\n"
+                       "262 W1 Teleport_NoFog(Exit_Spot_Reversed) - - CLOSE reversed line teleport\n"
                        "[SECTORS HEXEN]\nSPECIAL NAME EFFECT\n"
                        "[EXITS]\nSECRET EXIT LEVEL\nMAP31 MAP16 MAP15\n";
     // The columns of [SECTORS HEXEN] above are in the wrong order: NAME
     // must come last.
-    EXPECT_EQ(ParseTranslationTable(text, t), "line 11: NAME must be the last column");
+    EXPECT_EQ(ParseTranslationTable(text, t), "line 12: NAME must be the last column");
     text.replace(text.find("SPECIAL NAME EFFECT"), 19, "SPECIAL EFFECT NAME");
     text += "[SECTORS HEXEN]";
-    EXPECT_EQ(ParseTranslationTable(text, t), "line 15: section \"[SECTORS HEXEN]\" appears twice");
+    EXPECT_EQ(ParseTranslationTable(text, t), "line 16: section \"[SECTORS HEXEN]\" appears twice");
     text.resize(text.size() - 15);
     text += "\x1A this follows the end of the text";
     ASSERT_EQ(ParseTranslationTable(text, t), "");
     EXPECT_TRUE(t.Loaded);
 
     const std::vector<ExtendedSpecialRow>& rows = t.Lines[0];
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].Special, HexenSpecial::DoorRaise);
     EXPECT_EQ(rows[0].Arg1, XArg1::Manual);
     EXPECT_EQ(rows[0].Args[1], 16);
@@ -55,6 +57,8 @@ TEST(TranslationReader, RowsAsWritten)
     EXPECT_EQ(rows[3].Name, "scroll#1");
     EXPECT_EQ(rows[4].Special, 0);
     EXPECT_EQ(rows[5].Flags, 0x0800);
+    EXPECT_EQ(rows[6].Special, HexenSpecial::TeleportNoFog);
+    EXPECT_EQ(rows[6].Arg1, XArg1::ExitSpotReversed);
     ASSERT_EQ(t.Exits.size(), 1u);
     EXPECT_EQ(t.Exits[0].Level, "MAP15");
     EXPECT_EQ(t.Exits[0].Secret, std::vector<std::string>{"MAP31"});
@@ -79,7 +83,7 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 Door_Open(16, tag) - - EXACT", "line 3: only the first argument can be \"tag\""},
         {"2 W1 Door_Open(tga) - - EXACT",
          "line 3: argument \"tga\" is neither a number, nor LINEID, nor one of TAG, MANUAL, DESTINATION, REOPEN_SCRIPT, "
-         "DONUT_SCRIPT, NEXT_MAP or SECRET_MAP"},
+         "DONUT_SCRIPT, NEXT_MAP, SECRET_MAP, EXIT_SPOT or EXIT_SPOT_REVERSED"},
         {"209 EFFECT Transfer_Heights(tag) - - EXACT", "line 3: Hexen has no line special named \"Transfer_Heights\""},
         {"243 W1M Teleport(destination) - - CLOSE",
          "line 3: vanilla Hexen has no trigger for players and monsters alike (W1M, WRM, S1M, SRM)"},
@@ -241,13 +245,18 @@ TEST(TranslationTables, ABadRowStopsTheRunBeforeAnythingIsCreated)
     TempDir dir;
     WriteKeepingScript();
     WriteFileBytes("SRC.WAD", DoorLevel().Build());
-    WriteEditedTable("DOOM.XLT", "Door_Open(tag, 16)                       -", "Door_Opn(tag, 16)                        -");
+    const std::string row = "Door_Open(tag, 16)                       -";
+    WriteEditedTable("DOOM.XLT", row, "Door_Opn(tag, 16)                        -");
+    // The line of the edited row, counted in the table as written.
+    Bytes table = ReadFileBytes("DOOM.XLT");
+    std::string text(table.begin(), table.end());
+    const std::string line = std::to_string(1 + std::count(text.begin(), text.begin() + text.find("Door_Opn"), '\n'));
     FileSet before = FilesHere();
     for (const char* options : {"-x", "-b", "-p"}) {
         RunResult r = RunProgram({options, "DOOM", "SRC.WAD", "OUT", "REP.TXT"});
         EXPECT_EQ(r.code, 1) << options;
-        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line 131: Hexen has no line special "
-                            "named \"Door_Opn\". Nothing was written.\n")
+        EXPECT_EQ(r.errors, "QUILLMAP: the translation table DOOM.XLT is wrong at line " + line +
+                                ": Hexen has no line special named \"Door_Opn\". Nothing was written.\n")
             << options;
         EXPECT_EQ(FilesHere(), before) << options;
     }
