@@ -25,6 +25,7 @@
 enum AcsOpcode : int32_t {
     AcsTerminate = 1,
     AcsPushNumber = 3,
+    AcsLineSpecial2 = 5,       // special inline; pops its 2 arguments
     AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
     AcsLessThan = 21,          // pops b, a; pushes a < b
     AcsAssignScriptVar = 25,

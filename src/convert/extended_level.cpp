@@ -233,12 +233,60 @@ int16_t OwnTag(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
     if (auto it = x.NewTags.find(sector); it != x.NewTags.end())
         return it->second;
     const int16_t tag = g.Sectors[static_cast<size_t>(sector)].Tag;
-    if (tag != 0)
-        return SectorsWithTag(g, tag).size() == 1 ? LowByte(HexenTag(x.Tags, tag)) : -1;
-    const int16_t fresh = MovesUntaggedSectors(g) ? -1 : TakeUnusedTag(x.Tags);
-    if (fresh > 0)
-        x.NewTags[sector] = fresh;
-    return fresh;
+    int16_t own = -1;
+    if (tag != 0 && SectorsWithTag(g, tag).size() == 1)
+        own = LowByte(HexenTag(x.Tags, tag));
+    else if (tag == 0 && !MovesUntaggedSectors(g))
+        own = TakeUnusedTag(x.Tags);
+    if (own > 0) {
+        x.NewTags[sector] = own;
+        // No line names it: -b's light effects must not take it away.
+        x.ScriptTags.insert(own);
+    }
+    return own;
+}
+
+// The sector behind line `index`, -1 when it has none.
+int32_t BackSectorOf(const LevelModel& g, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= g.BackSector.size())
+        return -1;
+    return g.BackSector[static_cast<size_t>(index)];
+}
+
+// A locked door that stays open (DOOM's 32-34, 99, 133-137, Boom's locked
+// doors that open): Hexen's one locked door closes again, so the line
+// checks the key through ACS_LockedExecute and starts the level's script
+// that opens the doors of a tag, the door behind a manual line by a tag of
+// its own. False where that is out of reach (the level has no BEHAVIOR, or
+// the door no tag of its own, or no script number is left): the line then
+// keeps Hexen's locked door, which waits as long as it can before it
+// closes.
+bool LockedOpen(const ExtendedSpecialRow& row, int32_t index, const LevelModel& g, HexenLevel& level,
+                uint8_t& special, uint8_t (&args)[5])
+{
+    using namespace HexenSpecial;
+    ExtendedLevelState& x = level.Extended;
+    if (row.Special != DoorOpen || row.Lock == XLock::None || !Settings.AllowKeyDoors || !level.HasBehavior)
+        return false;
+    int16_t tag = args[0];
+    if (row.Arg1 == XArg1::Manual) {
+        const int32_t back = BackSectorOf(g, index);
+        tag = back < 0 ? -1 : OwnTag(g, x, back);
+    }
+    if (tag <= 0)
+        return false;
+    if (x.LockedOpenScript == 0) {
+        if (x.LastScript >= 255)
+            return false;
+        x.LockedOpenScript = ++x.LastScript;
+    }
+    const uint8_t speed = row.Args[1];
+    special = AcsLockedExecute;
+    const uint8_t call[5] = {static_cast<uint8_t>(x.LockedOpenScript), 0, static_cast<uint8_t>(tag), speed,
+                             LockNumber(row.Lock)};
+    std::copy(std::begin(call), std::end(call), args);
+    return true;
 }
 
 // DOOM's donut, from each tagged sector (the pillar): the ring is the
@@ -856,6 +904,12 @@ void AddLineScripts(HexenLevel& level)
             {AcsLineSpecial(door.First, {door.Tag, door.Speed}), AcsTagWait(door.Tag), AcsDelay(door.Delay),
              AcsLineSpecial(door.First == DoorClose ? DoorOpen : DoorClose, {door.Tag, door.Speed}), AcsEnd()},
             0};
+    if (x.LockedOpenScript != 0)
+        lineScripts[static_cast<size_t>(x.LockedOpenScript - 1)] = {
+            x.LockedOpenScript,
+            2,
+            {{AcsPushScriptVar, {0}}, {AcsPushScriptVar, {1}}, {AcsLineSpecial2, {DoorOpen}}, AcsEnd()},
+            0};
     for (const auto& [tag, donut] : x.Donuts) {
         object.Strings.push_back(donut.Flat);
         const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
@@ -987,9 +1041,8 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
         int16_t tag = -1;
         if (row->Arg1 == XArg1::DoorScript && d.Tag != 0)
             tag = LowByte(HexenTag(x.Tags, d.Tag));
-        else if (row->Arg1 == XArg1::ManualDoorScript && index >= 0 &&
-                 static_cast<size_t>(index) < g.BackSector.size() && g.BackSector[static_cast<size_t>(index)] >= 0)
-            tag = OwnTag(g, x, g.BackSector[static_cast<size_t>(index)]);
+        else if (row->Arg1 == XArg1::ManualDoorScript && BackSectorOf(g, index) >= 0)
+            tag = OwnTag(g, x, BackSectorOf(g, index));
         const int32_t script = tag > 0 && level.HasBehavior
                                    ? DoorScriptFor(x, {static_cast<uint8_t>(tag), row->DoorFirst, row->DoorSpeed,
                                                        row->DoorDelay})
@@ -1023,6 +1076,8 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
             return LineOutcome::Unresolved;
         args[k] = static_cast<uint8_t>(id);
     }
+    if (LockedOpen(*row, index, g, level, special, args))
+        return Finish(d, *row, special, args, h);
     AddLock(*row, special, args);
     if (row->Value == XValue::Stairs)
         MarkStairs(g, x, d.Tag);

@@ -66,6 +66,10 @@ struct ExtendedLevelState {
     // and how they move, and the donuts, by their tag.
     int32_t LastScript = 0;
     std::map<TimedDoor, int32_t> DoorScripts;
+    // The script that opens the doors of its first argument's tag at the
+    // speed of its second, which locked doors that stay open start once
+    // the key is checked; 0 until a line needs it.
+    int32_t LockedOpenScript = 0;
     struct Donut {
         int32_t Script = 0;
         uint8_t RingTag = 0;

@@ -54,6 +54,7 @@ constexpr uint8_t TeleportNoFog = 71;
 constexpr uint8_t TeleportNewMap = 74;
 constexpr uint8_t TeleportEndGame = 75;
 constexpr uint8_t AcsExecute = 80;
+constexpr uint8_t AcsLockedExecute = 83;
 constexpr uint8_t ScrollTextureLeft = 100;
 constexpr uint8_t ScrollTextureRight = 101;
 constexpr uint8_t LightChangeToValue = 112;

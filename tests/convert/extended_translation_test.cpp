@@ -193,11 +193,13 @@ TEST(ExtendedLines, TranslatedWithHexenUnitsAndTriggers)
         {"DOOM", 1, 0, 0x0004, {}, {12, {0, 16, 150, 0, 0}, 0x0604}},
         {"DOOM", 117, 0, 0x0004, {}, {12, {0, 64, 150, 0, 0}, 0x0604}},
         {"DOOM", 118, 0, 0x0004, {}, {11, {0, 64, 0, 0, 0}, 0x0404}},
-        // Key doors: locked with -k, open for everyone without.
+        // Key doors: locked with -k, open for everyone without. Those that
+        // stay open check the key and run the level's script 1, which opens
+        // the doors of a tag: the manual door's own tag 5.
         {"DOOM", 26, 0, 0x0004, {"-k"}, {13, {0, 16, 150, 3, 0}, 0x0604}},
         {"DOOM", 26, 0, 0x0004, {}, {12, {0, 16, 150, 0, 0}, 0x0604}},
-        {"DOOM", 32, 0, 0x0004, {"-k"}, {13, {0, 16, 255, 3, 0}, 0x0404}},
-        {"DOOM", 133, 5, 0x0004, {"-k"}, {13, {5, 64, 255, 3, 0}, 0x0404}},
+        {"DOOM", 32, 0, 0x0004, {"-k"}, {83, {1, 0, 5, 16, 3}, 0x0404}},
+        {"DOOM", 133, 5, 0x0004, {"-k"}, {83, {1, 0, 5, 64, 3}, 0x0404}},
         {"DOOM", 135, 5, 0x0004, {}, {11, {5, 64, 0, 0, 0}, 0x0404}},
         // Remote doors and the blazing ones.
         {"DOOM", 2, 5, 0x0004, {}, {11, {5, 16, 0, 0, 0}, 0x0004}},

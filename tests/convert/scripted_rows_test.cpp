@@ -21,6 +21,8 @@ namespace {
 constexpr int32_t AcsExecute = 80;
 constexpr int32_t DoorClose = 10;
 constexpr int32_t DoorOpen = 11;
+constexpr int32_t DoorLockedRaise = 13;
+constexpr int32_t AcsLockedExecute = 83;
 
 // A line of the level: its special and tag, the sector in front and the
 // one behind (-1: one-sided).
@@ -38,7 +40,8 @@ struct Converted {
 
 // The level converted with -x as a run converts it, its BEHAVIOR written
 // and read back.
-Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::vector<Line>& lines)
+Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::vector<Line>& lines,
+                             bool keyDoors = false)
 {
     std::vector<DoomLinedef> records;
     std::vector<MapSidedef> sides;
@@ -59,6 +62,7 @@ Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::v
         WadBuilder().Level("E1M1", {}, LinedefsLump(records), SidedefsLump(sides), {}, SectorsLump(sectors)).Build());
     Settings.SourceGame = SourceGameKind::Doom;
     Settings.ExtendedSpecials = true;
+    Settings.AllowKeyDoors = keyDoors;
     StartLevelProblems("E1M1");
     PlanExtendedLevel(h.Source, h.Level);
     ConvertLinedefs(h.Source, h.Level);
@@ -80,6 +84,15 @@ Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::v
     return out;
 }
 
+// The sectors of the tests: a room, doors with tag 5, a door without a
+// tag, one alone with tag 9, two sharing tag 7.
+std::vector<MapSector> DoorSectors()
+{
+    return {Sector(0, 128), Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 5), Sector(0, 0),
+            Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 9), Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7),
+            Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7)};
+}
+
 std::vector<int> Args(const HexenLinedef& h)
 {
     return {h.Special, h.Args[0], h.Args[1], h.Args[2], h.Args[3], h.Args[4]};
@@ -99,14 +112,7 @@ std::vector<AcsInstruction> DoorCode(int first, int tag, int speed, int delay)
 // another sector cannot be moved alone.
 TEST(ScriptedRows, GeneralizedDoorsThatWaitLongOrCloseFirst)
 {
-    const std::vector<MapSector> sectors = {
-        Sector(0, 128),                                  // 0: the room
-        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 5),       // 1: doors with tag 5
-        Sector(0, 0),                                    // 2: a door without a tag
-        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 9),       // 3: a door alone with tag 9
-        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7),       // 4, 5: two doors with tag 7
-        Sector(0, 0, "FLOOR0_1", "CEIL1_1", 0, 7),
-    };
+    const std::vector<MapSector> sectors = DoorSectors();
     struct Case {
         Line line;
         std::vector<int> out;   // the line's special and arguments
@@ -161,6 +167,54 @@ TEST(ScriptedRows, GeneralizedDoorsThatWaitLongOrCloseFirst)
     EXPECT_EQ(out.Sectors[2].Tag, 1);
     EXPECT_EQ(out.Sectors[3].Tag, 9);
     EXPECT_EQ(out.Sectors[4].Tag, 7);
+}
+
+// Locked doors that stay open: Hexen's one locked door closes again, so
+// with -k the line checks the key through ACS_LockedExecute and starts the
+// level's one script that opens the doors of its first argument's tag at
+// its second's speed; the door behind a manual line by its own tag. Where
+// it has none to itself the line keeps Hexen's locked door, which waits as
+// long as it can. Without -k every door opens for everyone.
+TEST(ScriptedRows, LockedDoorsThatStayOpenCheckTheKeyInAScript)
+{
+    struct Case {
+        Line line;
+        std::vector<int> keys, noKeys; // the line's special and arguments
+    };
+    const Case cases[] = {
+        // Boom's locked door, SR normal, open, blue card.
+        {{0x38AB, 5, 0, -1}, {AcsLockedExecute, 1, 0, 5, 32, 3}, {DoorOpen, 5, 32, 0, 0, 0}},
+        // D1 slow, open, red card, on an untagged door: the first free tag.
+        {{0x3866, 0, 0, 2}, {AcsLockedExecute, 1, 0, 1, 16, 11}, {DoorOpen, 0, 16, 0, 0, 0}},
+        // DOOM's yellow door (34) alone with its tag 9.
+        {{34, 0, 0, 3}, {AcsLockedExecute, 1, 0, 9, 16, 2}, {DoorOpen, 0, 16, 0, 0, 0}},
+        // DOOM's blue door (32) on a door that shares its tag 7.
+        {{32, 0, 0, 4}, {DoorLockedRaise, 0, 16, 255, 3, 0}, {DoorOpen, 0, 16, 0, 0, 0}},
+        // A locked door that closes again is Hexen's own.
+        {{0x3883, 5, 0, -1}, {DoorLockedRaise, 5, 16, 150, 3, 0}, {12, 5, 16, 150, 0, 0}},
+    };
+    std::vector<Line> lines;
+    for (const Case& c : cases)
+        lines.push_back(c.line);
+    for (bool keys : {true, false}) {
+        SCOPED_TRACE(keys ? "-k" : "without -k");
+        Converted out = ConvertWithScripts(DoorSectors(), lines, keys);
+        ASSERT_EQ(out.Lines.size(), std::size(cases));
+        for (size_t k = 0; k < std::size(cases); k++)
+            EXPECT_EQ(Args(out.Lines[k]), keys ? cases[k].keys : cases[k].noKeys) << "line " << k;
+        EXPECT_TRUE(out.Problems.empty());
+        if (!keys) {
+            EXPECT_TRUE(out.Scripts.empty());
+            continue;
+        }
+        ASSERT_EQ(out.Scripts.size(), 1u);
+        EXPECT_EQ(out.Scripts[0].Number, 1);
+        EXPECT_EQ(out.Scripts[0].ArgCount, 2);
+        EXPECT_EQ(out.Scripts[0].Code,
+                  (std::vector<AcsInstruction>{{AcsPushScriptVar, {0}}, {AcsPushScriptVar, {1}},
+                                               {AcsLineSpecial2, {DoorOpen}}, AcsEnd()}));
+        EXPECT_EQ(out.Sectors[2].Tag, 1);
+    }
 }
 
 } // namespace
