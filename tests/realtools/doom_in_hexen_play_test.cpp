@@ -130,3 +130,70 @@ TEST(DoomInHexenPlay, EveryFreedoomAndBoomFixtureLevelPlaysInDsdaDoom)
                 what.size(), plays.size(), IdleTics,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
+
+namespace {
+
+// Converts the walk-through level as MAP01 (with a plain MAP02) with -x and
+// the DOOM-in-Hexen scripts, and writes its source with nodes too, as
+// NAME.WAD and NAME-SRC.WAD in the current directory.
+void ConvertWalkWithDoomInHexen(const std::string& glbsp, const WalkLevel& level, const std::string& name)
+{
+    WadBuilder source;
+    AddTo(source, "MAP01", level);
+    AddTo(source, "MAP02", NextLevel());
+    WriteFileBytes(name + "-SRC.WAD", WithNodes(glbsp, source));
+    RunResult r = RunProgram({"-x", "DOOM", name + "-SRC.WAD", name});
+    ASSERT_EQ(r.code, 0) << r.errors;
+}
+
+} // namespace
+
+// Boom's carrying scroller (252) under the player's start: dsda-doom's
+// player track shows him carried along the line's direction (south, the
+// line being drawn from y 128 to 0) while he stands still, in the converted
+// level as in the source level, and left where he stood in the same level
+// whose 252 is made plain.
+TEST(DoomInHexenPlay, BoomCarryScrollerMovesAPlayerStandingOnIt)
+{
+    REQUIRE_TOOL(dsda, "dsda-doom");
+    REQUIRE_TOOL(glbsp, "glbsp");
+    REQUIRE_FILE(Freedoom2Wad, "freedoom");
+    TempDir dir;
+    fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/doom-in-hexen/DOOM.CS", "DOOM.CS");
+    WriteShippedTables("doom-in-hexen");
+    // The player starts at (64, 64) in the first room (tag 1); the 252 is
+    // the line to the second room, 128 long.
+    for (int16_t special : {252, 0}) {
+        WalkLevel l = Start();
+        l.Add(256, Room(0, 128, 1));
+        l.Add(384, Room(), {special, special != 0 ? int16_t(1) : int16_t(0), false});
+        l.Build();
+        ConvertWalkWithDoomInHexen(glbsp, l, special != 0 ? "CARRY" : "PLAIN");
+    }
+    constexpr int Tics = 70;
+    const Bytes idle = IdleDemo(1, Tics);
+    std::vector<EngineResult> plays =
+        PlayDemos(dsda, {{Freedoom2Wad, {dir / "CARRY.WAD"}, idle, Tics, true},
+                         {Freedoom2Wad, {dir / "CARRY-SRC.WAD"}, idle, Tics, true},
+                         {Freedoom2Wad, {dir / "PLAIN.WAD"}, idle, Tics, true}});
+    const char* const what[] = {"converted", "source", "made plain"};
+    for (size_t k = 0; k < plays.size(); k++) {
+        SCOPED_TRACE(what[k]);
+        EXPECT_TRUE(plays[k].Clean()) << plays[k].Describe();
+        // The ghost file has a point for every tic but the last.
+        ASSERT_GE(plays[k].track.size(), size_t(Tics - 1)) << plays[k].Describe();
+        const TrackPoint& end = plays[k].track.back();
+        std::printf("[ dsda-doom ] carry scroller, %s: the player stands still from (64, 64) and is at (%.2f, %.2f) "
+                    "after %d tics\n",
+                    what[k], end.x, end.y, Tics);
+        EXPECT_DOUBLE_EQ(end.x, 64);
+        if (k == 2)
+            EXPECT_DOUBLE_EQ(end.y, 64);
+        else
+            EXPECT_LT(end.y, 32); // carried against the south wall (y 0, his radius 16)
+    }
+    // The converted scroller carries him as the source's does, tic by tic.
+    ASSERT_EQ(plays[0].track.size(), plays[1].track.size());
+    for (size_t t = 0; t < plays[0].track.size(); t++)
+        EXPECT_DOUBLE_EQ(plays[0].track[t].y, plays[1].track[t].y) << "tic " << plays[0].track[t].tic;
+}
