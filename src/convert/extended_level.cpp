@@ -193,6 +193,110 @@ int16_t ExitSpotTid(const LevelModel& g, HexenLevel& level, int32_t entry, int16
     return 0;
 }
 
+// Hexen's currents push players on the floor toward one of eight
+// directions, its winds toward one of four, each at 5, 10 or 25 (x 2048 in
+// fixed point) a tic: the specials by direction (degrees from east,
+// counter-clockwise), 0 where Hexen has no wind.
+struct PushDirection {
+    int32_t Degrees;
+    int16_t Current, Wind;
+};
+constexpr PushDirection PushDirections[] = {
+    {0, 204, 40},  {45, 216, 0},   {90, 201, 43},  {135, 213, 0},
+    {180, 210, 49}, {225, 222, 0}, {270, 207, 46}, {315, 219, 0},
+};
+constexpr double PushStrengths[] = {5, 10, 25};
+// A direction is taken only this near (degrees) to the line's own.
+constexpr double PushTolerance = 22;
+// Boom's sector bits that let friction and pushers act on a sector.
+constexpr int16_t BoomFrictionBit = 0x0100;
+constexpr int16_t BoomPusherBit = 0x0200;
+// Boom's friction is normal for a line of length 100; longer lines make
+// ice, shorter ones mud.
+constexpr int32_t NormalFrictionLength = 100;
+
+// The effect a line of Boom's carry, current, wind or friction gives the
+// sectors of its tag in Hexen, from the line's vector: Boom pushes along
+// it, by 3/32 of its length (carry) or a quarter (current, wind) in 1/32
+// unit a tic. False where Hexen has no direction near enough, or for mud.
+// A line of normal friction gives none (Special 0, no ice).
+bool TaggedEffectOf(XValue value, const DoomLinedef& d, const LevelModel& g, ExtendedLevelState::TaggedEffect& e)
+{
+    auto vertex = [&](int16_t v) -> const MapVertex* {
+        return v >= 0 && static_cast<size_t>(v) < g.Vertexes.size() ? &g.Vertexes[static_cast<size_t>(v)] : nullptr;
+    };
+    const MapVertex* v1 = vertex(d.StartVertex);
+    const MapVertex* v2 = vertex(d.EndVertex);
+    if (v1 == nullptr || v2 == nullptr)
+        return false;
+    const int32_t dx = int32_t(v2->X) - v1->X, dy = int32_t(v2->Y) - v1->Y;
+    if (value == XValue::Ice) {
+        // Boom measures the line as its approximate distance does.
+        const int32_t ax = std::abs(dx), ay = std::abs(dy);
+        const int32_t length = ax + ay - (std::min(ax, ay) + 1) / 2;
+        e.BoomBits = BoomFrictionBit;
+        e.IceFloor = length > NormalFrictionLength;
+        return length >= NormalFrictionLength && !(e.IceFloor && LumpNameToStr(Script.IceFloor) == "-");
+    }
+    if (dx == 0 && dy == 0)
+        return false;
+    const double length = std::hypot(double(dx), double(dy));
+    const double strength = value == XValue::Carry ? 3 * length / 32 : length / 4;
+    double degrees = std::atan2(double(dy), double(dx)) * 180 / std::numbers::pi;
+    if (degrees < 0)
+        degrees += 360;
+    const PushDirection* best = nullptr;
+    double off = 360;
+    for (const PushDirection& p : PushDirections) {
+        if (value == XValue::Wind && p.Wind == 0)
+            continue;
+        double a = std::abs(degrees - p.Degrees);
+        a = std::min(a, 360 - a);
+        if (a < off) {
+            off = a;
+            best = &p;
+        }
+    }
+    if (best == nullptr || off > PushTolerance)
+        return false;
+    int16_t step = 0;
+    for (int16_t k = 1; k < 3; k++)
+        if (std::abs(PushStrengths[k] - strength) < std::abs(PushStrengths[step] - strength))
+            step = k;
+    e.Special = static_cast<int16_t>((value == XValue::Wind ? best->Wind : best->Current) + step);
+    e.BoomBits = value == XValue::Carry ? 0 : BoomPusherBit;
+    return true;
+}
+
+// Gives the sectors of the line's tag the effect of its row; in Boom only
+// the sectors with the bit of friction or pushers where it needs one feel
+// it. False where Hexen cannot do it, or where a sector already has the
+// different effect of another line.
+bool GiveTaggedEffect(const ExtendedSpecialRow& row, const DoomLinedef& d, int32_t index, const LevelModel& g,
+                      ExtendedLevelState& x)
+{
+    ExtendedLevelState::TaggedEffect e;
+    e.Line = index;
+    e.LineSpecial = d.Special;
+    // On tag 0 Boom acts on every untagged sector.
+    if (d.Tag == 0 || !TaggedEffectOf(row.Value, d, g, e))
+        return false;
+    if (e.Special == 0 && !e.IceFloor)
+        return true;
+    std::vector<int32_t> sectors;
+    for (int32_t s : SectorsWithTag(g, d.Tag)) {
+        if (e.BoomBits != 0 && (g.Sectors[static_cast<size_t>(s)].Special & e.BoomBits) == 0)
+            continue;
+        auto it = x.TaggedEffects.find(s);
+        if (it != x.TaggedEffects.end() && (it->second.Special != e.Special || it->second.IceFloor != e.IceFloor))
+            return false;
+        sectors.push_back(s);
+    }
+    for (int32_t s : sectors)
+        x.TaggedEffects.emplace(s, e);
+    return true;
+}
+
 // DOOM's 30-second door: one script per tag closes the doors, and 30
 // seconds after the last of them has, opens them again (Hexen's open door
 // stops 4 below the lowest neighbour ceiling, DOOM's at the ceiling it
@@ -450,6 +554,10 @@ bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const st
     case XValue::None:
         return true;
     case XValue::Stairs:
+    case XValue::Carry:
+    case XValue::Current:
+    case XValue::Wind:
+    case XValue::Ice:
         return true;
     case XValue::ShortestLowerTexture:
         v = SameForAll(sectors, [&](int32_t s) { return ShortestLowerTexture(g, x, s); });
@@ -984,6 +1092,12 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     }
     if (row == nullptr || row->Rating == XRating::None)
         return LineOutcome::Unresolved;
+    if (ActsOnTaggedSectors(row->Value)) {
+        if (!GiveTaggedEffect(*row, d, index, g, x))
+            return LineOutcome::Unresolved;
+        const uint8_t none[5] = {};
+        return Finish(d, *row, 0, none, h);
+    }
 
     uint8_t special = static_cast<uint8_t>(row->Special);
     uint8_t args[5];

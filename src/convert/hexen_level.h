@@ -55,6 +55,17 @@ struct ExtendedLevelState {
     // Map spots added at the exit lines of Boom's line-to-line teleports,
     // by exit line and side (true: the back side), with their thing IDs.
     std::map<std::pair<int32_t, bool>, int16_t> ExitSpots;
+    // What lines give the sectors of their tag (Boom's carry, currents,
+    // wind, ice), by sector: a Hexen sector special where the sector has
+    // none of its own, or the ice floor.
+    struct TaggedEffect {
+        int32_t Line = 0;           // the line that gives it, from 0
+        int16_t LineSpecial = 0;    // its special in the source
+        int16_t Special = 0;        // Hexen sector special, 0 for none
+        bool IceFloor = false;      // the script's ice floor
+        int16_t BoomBits = 0;       // the sector's Boom bits it does the work of
+    };
+    std::map<int32_t, TaggedEffect> TaggedEffects;
     // Source names and types that fell to the script's defaults, in the
     // order met, each once.
     std::vector<std::string> DefaultTextures, DefaultFlats;

@@ -118,9 +118,10 @@ static std::string SectorSpecialName(int16_t special)
 // family's sector specials hold Boom's bits 5-11 three places up (damage,
 // secret, friction and pushers); MBF21's bits do not fit its 16 bits. For
 // vanilla Hexen the secret becomes Hexen's where the type leaves the
-// sector no other special, and nothing else can be kept. `lost` tells
-// whether any part of it is lost.
-static int16_t BoomSectorSpecialFor(int16_t special, bool& lost)
+// sector no other special, and nothing else can be kept but the friction
+// and pushers that a line's effect does the work of (`keptBits`). `lost`
+// tells whether any part of it is lost.
+static int16_t BoomSectorSpecialFor(int16_t special, int16_t keptBits, bool& lost)
 {
     BoomSectorSpecial b = DecodeBoomSector(special);
     const SectorEffectRow* row = b.DoomType != 0 ? FindSectorRow(b.DoomType, Settings.SourceGame) : nullptr;
@@ -128,34 +129,58 @@ static int16_t BoomSectorSpecialFor(int16_t special, bool& lost)
     lost = (b.DoomType != 0 && becomes == 0) || b.AltDamage || b.KillMonsters;
     if (Script.Target == TranslationTarget::ZDoom)
         return static_cast<int16_t>(becomes | ((special & 0x0FE0) << 3));
-    lost = lost || b.Damage != 0 || b.Friction || b.Pushers || (b.Secret && becomes != 0);
+    lost = lost || b.Damage != 0 || (b.Friction && !(keptBits & 0x0100)) || (b.Pushers && !(keptBits & 0x0200)) ||
+           (b.Secret && becomes != 0);
     if (b.Secret && becomes == 0)
         becomes = HexenSecretSector;
     return static_cast<int16_t>(becomes);
 }
 
+// A line's effect on its tagged sectors that a sector cannot take: its
+// special slot holds a special of its own.
+static void ReportEffectNotGiven(const ExtendedLevelState::TaggedEffect& e, int32_t index, int16_t kept)
+{
+    std::string name = SourceSpecialName(SpecialKind::Line, e.LineSpecial, Settings.SourceGame);
+    ReportProblem(ProblemKind::SectorEffect, index,
+                  "Could Not Give Sector Special #" + IntToStr(e.Special) + " Of LINEDEF #" + IntToStr(e.Line + 1) +
+                      (name.empty() ? "" : " (" + name + ")") + ": SECTOR #" + IntToStr(index + 1) +
+                      " keeps Sector Special #" + IntToStr(kept));
+}
+
 // Under -x the sector gets the Hexen sector special of its row; the steps
 // of staircases get Hexen's stair step marks, which take the place of any
 // other special (the stairs are the way on; the loss is reported). A
-// special of which nothing is kept (no Hexen special, no floor flat, no
-// effect scripted by -b) is noted in `lost`.
+// special that a line gives the sector (`effect`) goes where that leaves
+// none. A special of which nothing is kept (no Hexen special, no floor
+// flat, no effect scripted by -b) is noted in `lost`.
 static void TranslateSectorSpecial(HexenLevel& level, int32_t index, int16_t special, bool floorKept,
-                                   MapSector& sector, std::map<int32_t, LostSectorSpecial>& lost)
+                                   const ExtendedLevelState::TaggedEffect* effect, MapSector& sector,
+                                   std::map<int32_t, LostSectorSpecial>& lost)
 {
     const SectorEffectRow* row = special != 0 ? FindSectorRow(special, Settings.SourceGame) : nullptr;
     bool bitsLost = false;
     if (row != nullptr)
         sector.Special = static_cast<int16_t>(row->Becomes);
     else if (IsBoomSectorBits(special))
-        sector.Special = BoomSectorSpecialFor(special, bitsLost);
+        sector.Special = BoomSectorSpecialFor(special, effect != nullptr ? effect->BoomBits : 0, bitsLost);
+    if (effect != nullptr && effect->IceFloor)
+        sector.FloorFlat = Script.IceFloor;
     auto mark = level.Extended.StairMarks.find(index);
     if (mark != level.Extended.StairMarks.end()) {
         if (sector.Special != 0)
             ReportProblem(ProblemKind::SectorEffect, index,
                           "Sector Special #" + IntToStr(special) + " (" + SectorSpecialName(special) +
                               ") Replaced By A Stair Step: SECTOR #" + IntToStr(index + 1));
+        if (effect != nullptr && effect->Special != 0)
+            ReportEffectNotGiven(*effect, index, mark->second);
         sector.Special = mark->second;
         return;
+    }
+    if (effect != nullptr && effect->Special != 0) {
+        if (sector.Special == 0)
+            sector.Special = effect->Special;
+        else
+            ReportEffectNotGiven(*effect, index, sector.Special);
     }
     bool scripted = Settings.SectorScripts && level.HasBehavior && row != nullptr && row->Rule != SectorRule::None;
     if (special != 0 && ((sector.Special == 0 && !floorKept && !scripted) || bitsLost)) {
@@ -197,8 +222,12 @@ void ConvertSectors(const LevelModel& source, HexenLevel& level)
         bool floorKept = FloorFlatForSpecial(sector.Special, sector.FloorFlat);
         const int16_t special = sector.Special;
         sector.Special = 0;
-        if (Settings.ExtendedSpecials)
-            TranslateSectorSpecial(level, static_cast<int32_t>(k), special, floorKept, sector, lost);
+        if (Settings.ExtendedSpecials) {
+            auto effect = level.Extended.TaggedEffects.find(static_cast<int32_t>(k));
+            TranslateSectorSpecial(level, static_cast<int32_t>(k), special, floorKept,
+                                   effect != level.Extended.TaggedEffects.end() ? &effect->second : nullptr, sector,
+                                   lost);
+        }
 
         if (Settings.AdjustLowSectors) {
             // Hexen's players are taller: a ceiling 56 to 84 units above the

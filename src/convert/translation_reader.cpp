@@ -72,6 +72,10 @@ constexpr Word<XValue> Values[] = {
     {"STROBE", XValue::Strobe},
     {"STAIRS", XValue::Stairs},
     {"SHORTESTLOWERTEXTURE", XValue::ShortestLowerTexture},
+    {"CARRY", XValue::Carry},
+    {"CURRENT", XValue::Current},
+    {"WIND", XValue::Wind},
+    {"ICE", XValue::Ice},
 };
 
 // Heretic's green key stands where DOOM's red one does.
@@ -470,9 +474,14 @@ private:
         if (!zdoom && (row.Flags & LineMonstersToo) != 0)
             throw BadRow{"vanilla Hexen has no trigger for players and monsters alike (W1M, WRM, S1M, SRM)"};
         ReadAction(action, zdoom, row);
-        if ((row.Special == 0) != (row.Rating == XRating::None))
-            throw BadRow{row.Rating == XRating::None ? "a row rated NONE has the action -"
-                                                     : "the action - needs the rating NONE"};
+        // A row whose value acts on the tagged sectors gives the line
+        // itself no special.
+        const bool onSectors = ActsOnTaggedSectors(row.Value);
+        if (row.Rating == XRating::None && (row.Special != 0 || onSectors))
+            throw BadRow{row.Special != 0 ? "a row rated NONE has the action -" : "a row rated NONE has the value -"};
+        if (row.Rating != XRating::None && (row.Special == 0) != onSectors)
+            throw BadRow{onSectors ? "a value that acts on the tagged sectors (CARRY, CURRENT, WIND, ICE) needs the action -"
+                                   : "the action - needs the rating NONE, or a value that acts on the tagged sectors"};
         Index(table_.LineIndex[target_], row.Source, table_.Lines[target_].size());
         table_.Lines[target_].push_back(std::move(row));
     }

@@ -65,7 +65,24 @@ enum class XValue : uint8_t {
     Strobe,             // strobe between the sector's light and its darkest neighbour's
     Stairs,             // the steps are marked with Hexen's stair sector specials
     ShortestLowerTexture, // floor up by the height of its shortest lower texture
+    // Effects the line gives the sectors with its tag, which it makes
+    // from its own vector; the line itself keeps no special.
+    Carry,   // Hexen's current toward the line's direction, as strong as
+             // Boom's carry (3/32 of the line's length)
+    Current, // the same for Boom's current (a quarter of the length), on
+             // sectors with Boom's pusher bit
+    Wind,    // Hexen's wind toward one of four directions, on sectors with
+             // Boom's pusher bit
+    Ice,     // the script's ice floor for Boom's friction on ice, on
+             // sectors with Boom's friction bit
 };
+
+// Whether a value is an effect on the tagged sectors rather than a line
+// argument.
+constexpr bool ActsOnTaggedSectors(XValue value)
+{
+    return value == XValue::Carry || value == XValue::Current || value == XValue::Wind || value == XValue::Ice;
+}
 
 // Key colour of a locked door; with key doors allowed it becomes a Hexen
 // lock, otherwise the door opens for everyone.

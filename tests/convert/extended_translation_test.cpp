@@ -5,6 +5,7 @@
 #include "convert/level_harness.h"
 #include "convert/linedefs.h"
 #include "convert/extended_level.h"
+#include "convert/sectors.h"
 #include "convert/things.h"
 #include "convert/mini_level.h"
 #include "convert/translation_tables.h"
@@ -64,10 +65,11 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
     // ceiling.
     std::set<int> doomNone{30, 54, 89, 96, 78, 151, 153, 154, 163, 182, 189, 190, 211, 212, 226, 242, 255, 260, 261,
                            271, 272, 1024, 1025, 1026};
+    const std::set<int> onSectors{223, 224, 225, 252, 253};
     for (int s = 199; s <= 206; s++)
         doomNone.insert(s);
     for (int s = 213; s <= 255; s++)
-        if (s != 242 && s != 243 && s != 244)
+        if (s != 242 && s != 243 && s != 244 && !onSectors.count(s))
             doomNone.insert(s);
     for (Game game : {Game{SourceGameKind::Doom, 141, BoomLineTypes(), doomNone},
                       Game{SourceGameKind::Heretic, 107, {}, {}}}) {
@@ -75,7 +77,7 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
         std::set<int> sources, none;
         for (const ExtendedSpecialRow& row : rows) {
             EXPECT_TRUE(sources.insert(row.Source).second) << "twice: " << row.Source;
-            EXPECT_EQ(row.Special == 0, row.Rating == XRating::None) << row.Source;
+            EXPECT_EQ(row.Special == 0 && !ActsOnTaggedSectors(row.Value), row.Rating == XRating::None) << row.Source;
             EXPECT_EQ(triggers.count(row.Flags), 1u) << row.Source;
             EXPECT_FALSE(row.Name.empty()) << row.Source;
             if (row.Rating == XRating::None)
@@ -609,6 +611,64 @@ TEST(ExtendedTeleports, LineToLineTeleportsGoToASpotAtTheExitLine)
         EXPECT_EQ(spot.Y, c.y);
         EXPECT_EQ(spot.Angle, c.angle);
         EXPECT_EQ(spot.Flags, 0x07E7); // every skill, class and game mode
+    }
+}
+
+// Boom's carry, currents, wind and friction act on the sectors of the
+// line's tag; for vanilla Hexen those sectors get a current or wind toward
+// the line's direction, or the ice floor, and the line no special.
+TEST(ExtendedLines, CarryCurrentWindAndIceOnTheTaggedSectors)
+{
+    struct Case {
+        int16_t special, dx, dy; // the line and its vector
+        int16_t sectorSpecial;   // the tagged sector's in the source
+        int16_t becomes;         // its Hexen special
+        bool ice;                // whether its floor becomes the ice floor
+        std::string problem;     // "" for none
+    };
+    const Case cases[] = {
+        // Carry: 3/32 of the length, nearest of 5, 10 and 25.
+        {252, 64, 0, 0, 204, false, ""},    // east, 6: 5
+        {252, 0, -256, 0, 209, false, ""},  // south, 24: 25
+        {253, 100, 100, 0, 217, false, ""}, // north-east, 13.3: 10
+        {252, 100, 40, 0, 205, false, ""},  // 21.8 degrees off east
+        {252, 100, 41, 0, 0, false, "Unresolved Line Special #252: LINEDEF #1 (Sector:0): Boom carry things on floor"},
+        {252, 64, 0, 9, 9, false,
+         "Could Not Give Sector Special #204 Of LINEDEF #1 (Boom carry things on floor): SECTOR #1 keeps Sector "
+         "Special #9"},
+        // Current and wind: a quarter of the length, where Boom's pusher
+        // bit lets them act.
+        {225, -40, 0, 0x0200, 211, false, ""},
+        {225, -40, 0, 0, 0, false, ""},
+        {224, 0, 100, 0x0200, 45, false, ""},
+        {224, 100, 100, 0x0200, 0, false, "Unresolved Line Special #224: LINEDEF #1 (Sector:0): Boom wind"},
+        // Friction where Boom's friction bit lets it act: ice beyond a
+        // length of 100, mud below.
+        {223, 200, 0, 0x0100, 0, true, ""},
+        {223, 200, 0, 0, 0, false, ""},
+        {223, 50, 0, 0x0100, 0, false, "Unresolved Line Special #223: LINEDEF #1 (Sector:0): Boom friction"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.special) + " (" + std::to_string(c.dx) + ", " + std::to_string(c.dy) +
+                     ") on " + std::to_string(c.sectorSpecial));
+        MiniLevel m;
+        m.sectors = {Sector(0, 128, "FLOOR0_1", "CEIL1_1", c.sectorSpecial, 7)};
+        m.Line(m.Vertex(0, 0), m.Vertex(c.dx, c.dy), 0, -1, c.special, 7);
+        WadBuilder wad;
+        m.AddTo(wad, "MAP01");
+        LevelHarness run(wad.Build());
+        Settings.ExtendedSpecials = true;
+        PlanExtendedLevel(run.Source, run.Level);
+        ConvertLinedefs(run.Source, run.Level);
+        ConvertSectors(run.Source, run.Level);
+        EXPECT_EQ(Got(run.Level.Linedefs[0]), (Expected{0, {0, 0, 0, 0, 0}, 0x0001}));
+        EXPECT_EQ(run.Level.Sectors[0].Special, c.becomes);
+        EXPECT_EQ(LumpNameToStr(run.Level.Sectors[0].FloorFlat) == "F_033", c.ice);
+        std::vector<std::string> problems;
+        for (const std::string& p : KeptProblemTexts())
+            if (p.rfind("Unresolved Sector", 0) != 0 && p.rfind("Texture", 0) != 0)
+                problems.push_back(p);
+        EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "convert/lump_kinds.h"
+#include "convert/problems.h"
 #include "driver/quillmap.h"
 
 LevelLumpBytes FirstLevelLumps(const Bytes& wad)
@@ -31,6 +32,14 @@ LevelLumpBytes FirstLevelLumps(const Bytes& wad)
                 *bytes = w.Data(i);
     }
     return lumps;
+}
+
+std::vector<std::string> KeptProblemTexts()
+{
+    std::vector<std::string> texts;
+    for (const Problem& p : Problems.Kept)
+        texts.push_back(p.Text);
+    return texts;
 }
 
 LevelHarness::LevelHarness(const Bytes& wad)

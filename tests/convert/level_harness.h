@@ -26,6 +26,10 @@ private:
     FixedClock clock_;
 };
 
+// The texts of the problems reported and not yet handed on to a report,
+// in the order met.
+std::vector<std::string> KeptProblemTexts();
+
 // The lumps of the first level of a WAD: between its first level marker and
 // the next one, the first lump of each name.
 LevelLumpBytes FirstLevelLumps(const Bytes& wad);

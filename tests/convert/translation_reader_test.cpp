@@ -96,11 +96,15 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 Door_Open(tag - - EXACT", "line 3: unbalanced parentheses in \"Door_Open(tag - - EXACT\""},
         {"2 W1 Door_Open(tag) Lift - EXACT",
          "line 3: value \"Lift\" is none of -, LIFTDEPTH, TURBOLOWER, TURBOLOWERALWAYS8, CEILINGTOFLOOR, "
-         "CEILINGTOHIGHEST, NEXTHIGHERFLOOR, BRIGHTESTNEIGHBOUR, DARKESTNEIGHBOUR, STROBE, STAIRS or SHORTESTLOWERTEXTURE"},
+         "CEILINGTOHIGHEST, NEXTHIGHERFLOOR, BRIGHTESTNEIGHBOUR, DARKESTNEIGHBOUR, STROBE, STAIRS, SHORTESTLOWERTEXTURE, "
+         "CARRY, CURRENT, WIND or ICE"},
         {"2 W1 Door_Open(tag) - pink EXACT", "line 3: key \"pink\" is none of -, BLUE, YELLOW, RED or GREEN"},
         {"2 W1 Door_Open(tag) - - GOOD", "line 3: rating \"GOOD\" is none of EXACT, CLOSE or NONE"},
         {"2 W1 Door_Open(tag) - - NONE", "line 3: a row rated NONE has the action -"},
-        {"2 W1 - - - EXACT", "line 3: the action - needs the rating NONE"},
+        {"252 EFFECT - Carry - NONE", "line 3: a row rated NONE has the value -"},
+        {"252 EFFECT Scroll_Texture_Left(64) Carry - CLOSE",
+         "line 3: a value that acts on the tagged sectors (CARRY, CURRENT, WIND, ICE) needs the action -"},
+        {"2 W1 - - - EXACT", "line 3: the action - needs the rating NONE, or a value that acts on the tagged sectors"},
         {"2 W1 Door_Open(tag)", "line 3: the row has no VALUE"},
         {"2 W1 Door_Open(tag) - - EXACT\n2 W1 Door_Close(tag) - - EXACT", "line 4: special 2 has a row already"},
         {"[LINES DOOM]", "line 3: target \"DOOM\" is none of HEXEN or ZDOOM"},
