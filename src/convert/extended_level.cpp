@@ -121,6 +121,12 @@ constexpr int16_t EveryGameFlags = 0x07E7;
 // too thin for that.
 constexpr int32_t SpotInsets[] = {24, 16, 8, 4, 2};
 
+// A vertex of the level, nullptr where the number lies outside VERTEXES.
+const MapVertex* VertexOf(const LevelModel& g, int16_t v)
+{
+    return v >= 0 && static_cast<size_t>(v) < g.Vertexes.size() ? &g.Vertexes[static_cast<size_t>(v)] : nullptr;
+}
+
 // The sector holding a point, as the engine places a thing there.
 int32_t SectorAt(const LevelModel& g, int32_t x, int32_t y)
 {
@@ -154,11 +160,8 @@ int16_t ExitSpotTid(const LevelModel& g, HexenLevel& level, int32_t entry, int16
     if (auto it = x.ExitSpots.find({exit, reversed}); it != x.ExitSpots.end())
         return it->second;
     const DoomLinedef& l = g.Linedefs[static_cast<size_t>(exit)];
-    auto vertex = [&](int16_t v) -> const MapVertex* {
-        return v >= 0 && static_cast<size_t>(v) < g.Vertexes.size() ? &g.Vertexes[static_cast<size_t>(v)] : nullptr;
-    };
-    const MapVertex* v1 = vertex(l.StartVertex);
-    const MapVertex* v2 = vertex(l.EndVertex);
+    const MapVertex* v1 = VertexOf(g, l.StartVertex);
+    const MapVertex* v2 = VertexOf(g, l.EndVertex);
     if (v1 == nullptr || v2 == nullptr)
         return 0;
     const double dx = double(v2->X) - v1->X, dy = double(v2->Y) - v1->Y;
@@ -222,11 +225,8 @@ constexpr int32_t NormalFrictionLength = 100;
 // A line of normal friction gives none (Special 0, no ice).
 bool TaggedEffectOf(XValue value, const DoomLinedef& d, const LevelModel& g, ExtendedLevelState::TaggedEffect& e)
 {
-    auto vertex = [&](int16_t v) -> const MapVertex* {
-        return v >= 0 && static_cast<size_t>(v) < g.Vertexes.size() ? &g.Vertexes[static_cast<size_t>(v)] : nullptr;
-    };
-    const MapVertex* v1 = vertex(d.StartVertex);
-    const MapVertex* v2 = vertex(d.EndVertex);
+    const MapVertex* v1 = VertexOf(g, d.StartVertex);
+    const MapVertex* v2 = VertexOf(g, d.EndVertex);
     if (v1 == nullptr || v2 == nullptr)
         return false;
     const int32_t dx = int32_t(v2->X) - v1->X, dy = int32_t(v2->Y) - v1->Y;
@@ -294,6 +294,85 @@ bool GiveTaggedEffect(const ExtendedSpecialRow& row, const DoomLinedef& d, int32
     }
     for (int32_t s : sectors)
         x.TaggedEffects.emplace(s, e);
+    return true;
+}
+
+// Hexen's scroller that moves a front sidedef's offsets by (x, y) units a
+// tic: one axis only, at speed/64 units a tic (a byte). Special 0 where
+// nothing moves; nothing where Hexen cannot do it.
+std::optional<SpecialCall> ScrollerFor(double x, double y)
+{
+    using namespace HexenSpecial;
+    SpecialCall c;
+    if (x == 0 && y == 0)
+        return c;
+    if (x != 0 && y != 0)
+        return std::nullopt;
+    const long speed = std::lround(std::abs(x != 0 ? x : y) * 64);
+    if (speed < 1 || speed > 255)
+        return std::nullopt;
+    // Scroll_Texture_Left adds to the x offset, _Up to the y offset.
+    c.Special = x > 0 ? ScrollTextureLeft : x < 0 ? ScrollTextureRight : y > 0 ? ScrollTextureUp : ScrollTextureDown;
+    c.Args[0] = static_cast<uint8_t>(speed);
+    return c;
+}
+
+// The front sidedef of a line, nullptr where it cannot be read.
+const MapSidedef* FrontSide(const LevelModel& g, const DoomLinedef& d)
+{
+    return d.FrontSidedef >= 0 && static_cast<size_t>(d.FrontSidedef) < g.Sidedefs.size()
+               ? &g.Sidedefs[static_cast<size_t>(d.FrontSidedef)]
+               : nullptr;
+}
+
+// The scroller a wall scroller line gives `target` (itself for Boom's
+// 255): Boom moves the x offset against the sidedef's x offset and the y
+// offset with its y offset (MBF21's by an eighth of them), and for 254
+// by the line's vector / 32 taken along the target wall (x) and across it
+// (y).
+std::optional<SpecialCall> WallScrollFor(XValue value, const LevelModel& g, const DoomLinedef& d,
+                                         const DoomLinedef& target)
+{
+    if (value == XValue::ScrollTaggedByVector) {
+        const MapVertex *a = VertexOf(g, d.StartVertex), *b = VertexOf(g, d.EndVertex);
+        const MapVertex *ta = VertexOf(g, target.StartVertex), *tb = VertexOf(g, target.EndVertex);
+        if (a == nullptr || b == nullptr || ta == nullptr || tb == nullptr)
+            return std::nullopt;
+        const double dx = (double(b->X) - a->X) / 32, dy = (double(b->Y) - a->Y) / 32;
+        const double tx = double(tb->X) - ta->X, ty = double(tb->Y) - ta->Y;
+        const double length = std::hypot(tx, ty);
+        if (length == 0)
+            return std::nullopt;
+        return ScrollerFor(-(dy * ty + dx * tx) / length, -(dx * ty - dy * tx) / length);
+    }
+    const MapSidedef* side = FrontSide(g, d);
+    if (side == nullptr)
+        return std::nullopt;
+    const double scale = value == XValue::ScrollTaggedByOffsets ? 8 : 1;
+    return ScrollerFor(-side->XOffset / scale, side->YOffset / scale);
+}
+
+// A wall scroller for the lines with its tag: each of them without a
+// special of its own gets the scroller Hexen has for it. False where one
+// has none, or already has another line's.
+bool ScrollTaggedWalls(XValue value, const DoomLinedef& d, int32_t index, const LevelModel& g, ExtendedLevelState& x)
+{
+    // Tag 0 is a fatal error in MBF21 and names every untagged line in
+    // Boom.
+    if (d.Tag == 0)
+        return false;
+    std::vector<std::pair<int32_t, SpecialCall>> given;
+    for (size_t k = 0; k < g.Linedefs.size(); k++) {
+        const DoomLinedef& target = g.Linedefs[k];
+        if (static_cast<int32_t>(k) == index || target.Tag != d.Tag)
+            continue;
+        std::optional<SpecialCall> c = WallScrollFor(value, g, d, target);
+        if (!c || target.Special != 0 || x.LineScrolls.count(static_cast<int32_t>(k)) != 0)
+            return false;
+        if (c->Special != 0)
+            given.emplace_back(static_cast<int32_t>(k), *c);
+    }
+    x.LineScrolls.insert(given.begin(), given.end());
     return true;
 }
 
@@ -558,6 +637,9 @@ bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const st
     case XValue::Current:
     case XValue::Wind:
     case XValue::Ice:
+    case XValue::ScrollByOffsets:
+    case XValue::ScrollTaggedByVector:
+    case XValue::ScrollTaggedByOffsets:
         return true;
     case XValue::ShortestLowerTexture:
         v = SameForAll(sectors, [&](int32_t s) { return ShortestLowerTexture(g, x, s); });
@@ -1097,6 +1179,18 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
             return LineOutcome::Unresolved;
         const uint8_t none[5] = {};
         return Finish(d, *row, 0, none, h);
+    }
+    if (row->Value == XValue::ScrollTaggedByVector || row->Value == XValue::ScrollTaggedByOffsets) {
+        if (!ScrollTaggedWalls(row->Value, d, index, g, x))
+            return LineOutcome::Unresolved;
+        const uint8_t none[5] = {};
+        return Finish(d, *row, 0, none, h);
+    }
+    if (row->Value == XValue::ScrollByOffsets) {
+        std::optional<SpecialCall> c = WallScrollFor(row->Value, g, d, d);
+        if (!c)
+            return LineOutcome::Unresolved;
+        return Finish(d, *row, c->Special, c->Args, h);
     }
 
     uint8_t special = static_cast<uint8_t>(row->Special);

@@ -66,6 +66,9 @@ struct ExtendedLevelState {
         int16_t BoomBits = 0;       // the sector's Boom bits it does the work of
     };
     std::map<int32_t, TaggedEffect> TaggedEffects;
+    // Scrollers that lines give the other lines of their tag, by line:
+    // given once every line is converted, to lines without a special.
+    std::map<int32_t, SpecialCall> LineScrolls;
     // Source names and types that fell to the script's defaults, in the
     // order met, each once.
     std::vector<std::string> DefaultTextures, DefaultFlats;

@@ -268,6 +268,13 @@ void ConvertLinedefs(const LevelModel& source, HexenLevel& level)
     level.Linedefs.resize(source.Linedefs.size());
     for (size_t k = 0; k < source.Linedefs.size(); k++)
         level.Linedefs[k] = ConvertLine(c, source.Linedefs[k], static_cast<int32_t>(k + 1));
-    if (Settings.ExtendedSpecials)
+    if (Settings.ExtendedSpecials) {
+        // The wall scrollers that lines give the lines of their tag.
+        for (const auto& [line, call] : level.Extended.LineScrolls) {
+            HexenLinedef& h = level.Linedefs[static_cast<size_t>(line)];
+            h.Special = call.Special;
+            std::copy(std::begin(call.Args), std::end(call.Args), h.Args);
+        }
         GiveLineIds(source, level);
+    }
 }

@@ -76,6 +76,9 @@ constexpr Word<XValue> Values[] = {
     {"CURRENT", XValue::Current},
     {"WIND", XValue::Wind},
     {"ICE", XValue::Ice},
+    {"SCROLLBYOFFSETS", XValue::ScrollByOffsets},
+    {"SCROLLTAGGEDBYVECTOR", XValue::ScrollTaggedByVector},
+    {"SCROLLTAGGEDBYOFFSETS", XValue::ScrollTaggedByOffsets},
 };
 
 // Heretic's green key stands where DOOM's red one does.

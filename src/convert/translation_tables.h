@@ -75,6 +75,14 @@ enum class XValue : uint8_t {
              // Boom's pusher bit
     Ice,     // the script's ice floor for Boom's friction on ice, on
              // sectors with Boom's friction bit
+    // Wall scrollers: Hexen's scroller of the direction and speed (one of
+    // Scroll_Texture_Left, _Right, _Up, _Down), on the line itself or on
+    // the other lines with its tag.
+    ScrollByOffsets,       // by the line's own front offsets (Boom 255)
+    ScrollTaggedByVector,  // the tagged walls by the line's vector, as
+                           // Boom's floor scrollers move (Boom 254)
+    ScrollTaggedByOffsets, // the tagged walls by the line's offsets / 8
+                           // (MBF21 1024)
 };
 
 // Whether a value is an effect on the tagged sectors rather than a line

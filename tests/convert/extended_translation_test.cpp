@@ -63,9 +63,9 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
     // the scrollers but those of the wall's own texture, friction, pushers,
     // elevators, flat changes and the moves to the next lower floor or
     // ceiling.
-    std::set<int> doomNone{30, 54, 89, 96, 78, 151, 153, 154, 163, 182, 189, 190, 211, 212, 226, 242, 255, 260, 261,
-                           271, 272, 1024, 1025, 1026};
-    const std::set<int> onSectors{223, 224, 225, 252, 253};
+    std::set<int> doomNone{30, 54, 89, 96, 78, 151, 153, 154, 163, 182, 189, 190, 211, 212, 226, 242, 260, 261,
+                           271, 272, 1025, 1026};
+    const std::set<int> onSectors{223, 224, 225, 252, 253, 254, 255, 1024};
     for (int s = 199; s <= 206; s++)
         doomNone.insert(s);
     for (int s = 213; s <= 255; s++)
@@ -669,6 +669,67 @@ TEST(ExtendedLines, CarryCurrentWindAndIceOnTheTaggedSectors)
             if (p.rfind("Unresolved Sector", 0) != 0 && p.rfind("Texture", 0) != 0)
                 problems.push_back(p);
         EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+    }
+}
+
+// Boom's wall scrollers for vanilla Hexen: one of its four scrollers of
+// the direction and speed, on the line itself (255) or on the other lines
+// of its tag (254 by the line's vector, MBF21's 1024 by its offsets / 8).
+TEST(ExtendedLines, WallScrollersOnOneAxis)
+{
+    struct Target {
+        int16_t dx, dy, special; // the wall's vector, its own special
+        Expected out;
+    };
+    struct Case {
+        int16_t special, dx, dy, xOffset, yOffset; // the scroller line
+        Expected out;
+        std::vector<Target> targets; // lines with its tag
+        bool unresolved;
+    };
+    const Expected none{0, {0, 0, 0, 0, 0}, 0x0001};
+    const Case cases[] = {
+        {255, 64, 0, 2, 0, {101, {128, 0, 0, 0, 0}, 0x0001}, {}, false}, // x offset down 2 a tic
+        {255, 64, 0, -1, 0, {100, {64, 0, 0, 0, 0}, 0x0001}, {}, false},
+        {255, 64, 0, 0, -3, {103, {192, 0, 0, 0, 0}, 0x0001}, {}, false},
+        {255, 64, 0, 0, 0, none, {}, false},
+        {255, 64, 0, 1, 1, none, {}, true}, // two axes
+        {255, 64, 0, 4, 0, none, {}, true}, // faster than a byte
+        // East at 2 a tic: along a wall running east it moves the x offset
+        // back, across a wall running north the y offset.
+        {254, 64, 0, 0, 0, none, {{128, 0, 0, {101, {128, 0, 0, 0, 0}, 0x0001}}, {0, 128, 0, {103, {128, 0, 0, 0, 0}, 0x0001}}}, false},
+        {254, 64, 0, 0, 0, none, {{128, 128, 0, none}}, true},   // a slanted wall
+        {254, 64, 0, 0, 0, none, {{128, 0, 48, {100, {64, 0, 0, 0, 0}, 0x0001}}}, true}, // a wall with its own special
+        {1024, 64, 0, 16, 0, none, {{0, 128, 0, {101, {128, 0, 0, 0, 0}, 0x0001}}}, false},
+        {1024, 64, 0, 0, 4, none, {{0, 128, 0, {102, {32, 0, 0, 0, 0}, 0x0001}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.special) + " (" + std::to_string(c.xOffset) + ", " + std::to_string(c.yOffset) +
+                     ")");
+        MiniLevel m;
+        m.sectors = {Sector(0, 128)};
+        int16_t origin = m.Vertex(0, 0);
+        m.Line(origin, m.Vertex(c.dx, c.dy), 0, -1, c.special, c.special == 255 ? 0 : 9);
+        m.sides.back().XOffset = c.xOffset;
+        m.sides.back().YOffset = c.yOffset;
+        for (const Target& t : c.targets)
+            m.Line(origin, m.Vertex(t.dx, t.dy), 0, -1, t.special, 9);
+        m.Line(origin, m.Vertex(-64, 0), 0, -1, 0, 8); // another tag
+        WadBuilder wad;
+        m.AddTo(wad, "MAP01");
+        LevelHarness run(wad.Build());
+        Settings.ExtendedSpecials = true;
+        PlanExtendedLevel(run.Source, run.Level);
+        ConvertLinedefs(run.Source, run.Level);
+        const std::vector<HexenLinedef>& lines = run.Level.Linedefs;
+        EXPECT_EQ(Got(lines[0]), c.out);
+        for (size_t k = 0; k < c.targets.size(); k++)
+            EXPECT_EQ(Got(lines[1 + k]), c.unresolved && c.targets[k].special == 0 ? none : c.targets[k].out) << k;
+        EXPECT_EQ(Got(lines.back()), none);
+        size_t unresolved = 0;
+        for (const std::string& p : KeptProblemTexts())
+            unresolved += p.rfind("Unresolved Line Special #" + std::to_string(c.special) + ":", 0) == 0;
+        EXPECT_EQ(unresolved, c.unresolved ? 1u : 0u);
     }
 }
 

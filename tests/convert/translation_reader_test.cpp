@@ -97,7 +97,7 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 Door_Open(tag) Lift - EXACT",
          "line 3: value \"Lift\" is none of -, LIFTDEPTH, TURBOLOWER, TURBOLOWERALWAYS8, CEILINGTOFLOOR, "
          "CEILINGTOHIGHEST, NEXTHIGHERFLOOR, BRIGHTESTNEIGHBOUR, DARKESTNEIGHBOUR, STROBE, STAIRS, SHORTESTLOWERTEXTURE, "
-         "CARRY, CURRENT, WIND or ICE"},
+         "CARRY, CURRENT, WIND, ICE, SCROLLBYOFFSETS, SCROLLTAGGEDBYVECTOR or SCROLLTAGGEDBYOFFSETS"},
         {"2 W1 Door_Open(tag) - pink EXACT", "line 3: key \"pink\" is none of -, BLUE, YELLOW, RED or GREEN"},
         {"2 W1 Door_Open(tag) - - GOOD", "line 3: rating \"GOOD\" is none of EXACT, CLOSE or NONE"},
         {"2 W1 Door_Open(tag) - - NONE", "line 3: a row rated NONE has the action -"},
