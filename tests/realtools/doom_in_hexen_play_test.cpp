@@ -1,9 +1,11 @@
 // Levels converted with -x and the DOOM-in-Hexen scripts (ZDoom's specials)
 // played in dsda-doom at complevel 21: every level of freedoom1, freedoom2
 // and the Boom fixture loads and plays with no warning that the source
-// level does not give too.
+// level does not give too; Boom's carrying scroller moves the player as
+// his track shows, and Boom's deep water shows him the view from under the
+// fake floor, as the frames dsda-doom draws show.
 //
-// Run alone with: ctest --test-dir build -R DoomInHexenPlay
+// Run alone with: ctest --test-dir build -R DoomInHexen
 #include "realtools/walk_level.h"
 #include "support/run_fixture.h"
 
@@ -133,18 +135,41 @@ TEST(DoomInHexenPlay, EveryFreedoomAndBoomFixtureLevelPlaysInDsdaDoom)
 
 namespace {
 
-// Converts the walk-through level as MAP01 (with a plain MAP02) with -x and
-// the DOOM-in-Hexen scripts, and writes its source with nodes too, as
-// NAME.WAD and NAME-SRC.WAD in the current directory.
-void ConvertWalkWithDoomInHexen(const std::string& glbsp, const WalkLevel& level, const std::string& name)
-{
-    WadBuilder source;
-    AddTo(source, "MAP01", level);
-    AddTo(source, "MAP02", NextLevel());
-    WriteFileBytes(name + "-SRC.WAD", WithNodes(glbsp, source));
-    RunResult r = RunProgram({"-x", "DOOM", name + "-SRC.WAD", name});
-    ASSERT_EQ(r.code, 0) << r.errors;
-}
+// A Boom effect in a small level, converted with -x and the DOOM-in-Hexen
+// scripts and played in dsda-doom beside its source (dsda-doom, glbsp and
+// freedoom2 found, or the test is skipped; the scripts in a temporary
+// directory, which is current).
+class DoomInHexenBoomEffect : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (auto [path, name] : {std::pair{&dsda, "dsda-doom"}, {&glbsp, "glbsp"}}) {
+            *path = FindTool(name);
+            if (path->empty())
+                GTEST_SKIP() << name << " is not installed (neither on PATH nor in /usr/games); install Debian's "
+                             << name << " package to run this test";
+        }
+        if (!fs::exists(Freedoom2Wad))
+            GTEST_SKIP() << Freedoom2Wad << " is missing; install Debian's freedoom package to run this test";
+        fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/doom-in-hexen/DOOM.CS", "DOOM.CS");
+        WriteShippedTables("doom-in-hexen");
+    }
+
+    // Converts the walk-through level as MAP01 (with a plain MAP02) and
+    // writes its source with nodes too, as NAME.WAD and NAME-SRC.WAD.
+    void Convert(const WalkLevel& level, const std::string& name)
+    {
+        WadBuilder source;
+        AddTo(source, "MAP01", level);
+        AddTo(source, "MAP02", NextLevel());
+        WriteFileBytes(name + "-SRC.WAD", WithNodes(glbsp, source));
+        RunResult r = RunProgram({"-x", "DOOM", name + "-SRC.WAD", name});
+        ASSERT_EQ(r.code, 0) << r.errors;
+    }
+
+    TempDir dir;
+    std::string dsda, glbsp;
+};
 
 } // namespace
 
@@ -153,14 +178,8 @@ void ConvertWalkWithDoomInHexen(const std::string& glbsp, const WalkLevel& level
 // line being drawn from y 128 to 0) while he stands still, in the converted
 // level as in the source level, and left where he stood in the same level
 // whose 252 is made plain.
-TEST(DoomInHexenPlay, BoomCarryScrollerMovesAPlayerStandingOnIt)
+TEST_F(DoomInHexenBoomEffect, CarryScrollerMovesAPlayerStandingOnIt)
 {
-    REQUIRE_TOOL(dsda, "dsda-doom");
-    REQUIRE_TOOL(glbsp, "glbsp");
-    REQUIRE_FILE(Freedoom2Wad, "freedoom");
-    TempDir dir;
-    fs::copy_file(fs::path(QUILLMAP_SOURCE_DIR) / "scripts/doom-in-hexen/DOOM.CS", "DOOM.CS");
-    WriteShippedTables("doom-in-hexen");
     // The player starts at (64, 64) in the first room (tag 1); the 252 is
     // the line to the second room, 128 long.
     for (int16_t special : {252, 0}) {
@@ -168,7 +187,7 @@ TEST(DoomInHexenPlay, BoomCarryScrollerMovesAPlayerStandingOnIt)
         l.Add(256, Room(0, 128, 1));
         l.Add(384, Room(), {special, special != 0 ? int16_t(1) : int16_t(0), false});
         l.Build();
-        ConvertWalkWithDoomInHexen(glbsp, l, special != 0 ? "CARRY" : "PLAIN");
+        Convert(l, special != 0 ? "CARRY" : "PLAIN");
     }
     constexpr int Tics = 70;
     const Bytes idle = IdleDemo(1, Tics);
@@ -196,4 +215,55 @@ TEST(DoomInHexenPlay, BoomCarryScrollerMovesAPlayerStandingOnIt)
     ASSERT_EQ(plays[0].track.size(), plays[1].track.size());
     for (size_t t = 0; t < plays[0].track.size(); t++)
         EXPECT_DOUBLE_EQ(plays[0].track[t].y, plays[1].track[t].y) << "tic " << plays[0].track[t].tic;
+}
+
+// Boom's deep water (242, Transfer_Heights for the ZDoom family): the
+// player walks from a room into a pool (floor -64, tag 1) whose control
+// sector (a sealed box, floor 0, nukage floor and FLAT5_4 ceiling) puts
+// the fake floor at 0. His track shows him at the pool's floor, under the
+// fake floor, which does not hold him up as a real floor would; and the
+// frame dsda-doom draws at the end is the view from under the fake floor:
+// the same as the source level's, and not the plain pool's.
+TEST_F(DoomInHexenBoomEffect, DeepWaterShowsTheViewFromUnderTheFakeFloor)
+{
+    constexpr int16_t PoolFloor = -64, FakeFloor = 0;
+    for (int16_t special : {242, 0}) {
+        WalkLevel l = Start();
+        l.Add(256, Room());
+        l.Add(768, Room(PoolFloor, 128, 1));
+        const int16_t control = l.Box(1000, 0, 1100, 1200, WalkLevel::Width, 0, special);
+        l.sectors[static_cast<size_t>(control)] = Sector(FakeFloor, 128, "NUKAGE1", "FLAT5_4");
+        l.lines.back().Tag = special != 0 ? 1 : 0;
+        l.Build();
+        Convert(l, special != 0 ? "DEEP" : "PLAIN");
+    }
+    std::vector<DoomTic> walk(20, DoomTic{50, 0, 0, 0});
+    walk.resize(40);
+    const Bytes demo = WalkDemo(1, walk);
+    const int tics = static_cast<int>(walk.size());
+    std::vector<EngineResult> plays =
+        PlayDemos(dsda, {{Freedoom2Wad, {dir / "DEEP.WAD"}, demo, tics, true, true},
+                         {Freedoom2Wad, {dir / "DEEP-SRC.WAD"}, demo, tics, true, true},
+                         {Freedoom2Wad, {dir / "PLAIN.WAD"}, demo, tics, true, true}});
+    const char* const what[] = {"converted", "source", "made plain"};
+    for (size_t k = 0; k < plays.size(); k++) {
+        SCOPED_TRACE(what[k]);
+        const EngineResult& p = plays[k];
+        EXPECT_TRUE(p.Clean()) << p.Describe();
+        ASSERT_FALSE(p.track.empty()) << p.Describe();
+        ASSERT_EQ(p.frame.size(), size_t(640 * 480 * 3)) << p.Describe();
+        const TrackPoint& end = p.track.back();
+        std::printf("[ dsda-doom ] deep water, %s: the player ends at (%.0f, %.0f), z %.0f (fake floor %d)\n", what[k],
+                    end.x, end.y, end.z, FakeFloor);
+        EXPECT_GT(end.x, 300); // in the pool
+        EXPECT_DOUBLE_EQ(end.z, PoolFloor);
+    }
+    // The view under the fake floor is the source level's, pixel for pixel,
+    // and differs from the plain pool's in much of the screen.
+    size_t differ = 0;
+    for (size_t i = 0; i < plays[0].frame.size(); i += 3)
+        differ += !std::equal(&plays[0].frame[i], &plays[0].frame[i] + 3, &plays[2].frame[i]);
+    std::printf("[ dsda-doom ] deep water: %zu of %d pixels differ from the plain pool's view\n", differ, 640 * 480);
+    EXPECT_TRUE(plays[0].frame == plays[1].frame) << "the converted level's view differs from the source level's";
+    EXPECT_GT(differ, size_t(640 * 480 / 4));
 }

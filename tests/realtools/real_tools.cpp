@@ -381,8 +381,33 @@ std::vector<TrackPoint> PlayerTrack(const EngineHome& home)
     return track;
 }
 
+// dsda-doom's video capture (-viddump) pipes every frame it draws, as raw
+// RGB, into a shell command of its settings, whose %w and %h it replaces
+// by the frame's size. In place of the encoder it would start, `tail`
+// keeps the bytes of the last frame at dsda-doom's default size, 640x480,
+// in a file that names the size the engine drew at; the sound and the
+// muxing get commands that do nothing. The commands are the test's own.
+constexpr int CaptureFrameBytes = 640 * 480 * 3;
+const std::string CaptureName = "frame-";
+
+static void ReadCapturedFrame(const EngineHome& home, EngineResult& result)
+{
+    for (const fs::directory_entry& e : fs::directory_iterator(home.Path())) {
+        const std::string name = e.path().filename().string();
+        int w = 0, h = 0;
+        if (!StartsWith(name, CaptureName) || std::sscanf(name.c_str() + CaptureName.size(), "%dx%d", &w, &h) != 2)
+            continue;
+        Bytes b = ReadFileBytes(e.path().string());
+        if (w > 0 && h > 0 && b.size() == static_cast<size_t>(w) * h * 3) {
+            result.frameWidth = w;
+            result.frameHeight = h;
+            result.frame = std::move(b);
+        }
+    }
+}
+
 EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
-                      const Bytes& demoBytes, int tics, const EngineHome& home, bool levelStat, bool track)
+                      const Bytes& demoBytes, int tics, const EngineHome& home, bool levelStat, bool track, bool frame)
 {
     const std::string demo = home.Path() + "/demo.lmp";
     WriteFileBytes(demo, demoBytes);
@@ -401,9 +426,20 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
         args.push_back("-file");
         args.insert(args.end(), pwads.begin(), pwads.end());
     }
-    for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-nodraw", "-noautoload",
-                               "-no_message_box", "-verbose", "-assign", DsdaNoProgressBar})
+    for (const char* option : {"-complevel", "21", "-timedemo", demo.c_str(), "-nosound", "-noautoload",
+                               "-no_message_box", "-verbose"})
         args.push_back(option);
+    if (frame) {
+        const std::vector<std::string> capture = {
+            "-viddump", "capture.mkv", "-assign", DsdaNoProgressBar,
+            "cap_videocommand=tail -c " + std::to_string(CaptureFrameBytes) + " > " + CaptureName + "%wx%h.raw",
+            "cap_soundcommand=cat > /dev/null", "cap_muxcommand=true"};
+        args.insert(args.end(), capture.begin(), capture.end());
+    } else {
+        // -assign takes every setting that follows it.
+        for (const char* option : {"-nodraw", "-assign", DsdaNoProgressBar})
+            args.push_back(option);
+    }
     if (levelStat)
         args.push_back("-levelstat");
     if (track) {
@@ -417,6 +453,8 @@ EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, cons
         if (StartsWith(line, timed))
             result.playedToEnd = true;
     result.warnings = EngineWarnings(result.run);
+    if (frame)
+        ReadCapturedFrame(home, result);
     return result;
 }
 
@@ -438,7 +476,7 @@ std::vector<EngineResult> PlayDemos(const std::string& dsdaDoom, const std::vect
     RunTwoAtATime(jobs.size(), [&](size_t k) {
         const DemoJob& j = jobs[k];
         EngineHome home;
-        results[k] = PlayDemo(dsdaDoom, j.iwad, j.pwads, j.demo, j.tics, home, false, j.track);
+        results[k] = PlayDemo(dsdaDoom, j.iwad, j.pwads, j.demo, j.tics, home, false, j.track, j.frame);
         if (j.track)
             results[k].track = PlayerTrack(home);
     });

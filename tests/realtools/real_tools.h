@@ -120,6 +120,9 @@ struct EngineResult {
     bool playedToEnd = false;          // "Timed N gametics" with the demo's N
     std::vector<std::string> warnings; // load warnings and error output lines
     std::vector<TrackPoint> track;     // filled by PlayDemos when asked for
+    // The last frame drawn, when asked for: RGB, 3 bytes a pixel, row by row.
+    int frameWidth = 0, frameHeight = 0;
+    Bytes frame;
     bool Clean() const { return run.exitCode == 0 && !run.timedOut && playedToEnd && warnings.empty(); }
     std::string Describe() const;
 };
@@ -146,10 +149,11 @@ EngineResult PlayIdleDemo(const std::string& dsdaDoom, const std::string& iwad, 
 // writes levelstat.txt into `home` when a level is exited, and
 // `levelStatText` returns it (empty when no level was exited). With
 // `track` it writes where the player is at every tic (-export_ghost), which
-// `PlayerTrack` reads back.
+// `PlayerTrack` reads back. With `frame` it draws (on no screen) and keeps
+// the last frame it drew in the result.
 EngineResult PlayDemo(const std::string& dsdaDoom, const std::string& iwad, const std::vector<std::string>& pwads,
                       const Bytes& demo, int tics, const EngineHome& home, bool levelStat = false,
-                      bool track = false);
+                      bool track = false, bool frame = false);
 std::string LevelStatText(const EngineHome& home);
 
 // The points dsda-doom's ghost file holds (a version and a player count,
@@ -170,10 +174,12 @@ struct DemoJob {
     Bytes demo;
     int tics = 0;
     bool track = false;
+    bool frame = false;
 };
 
 // Plays every job as PlayDemo does, two at a time, each in a HOME of its
-// own; the results come in the jobs' order, with the track when asked for.
+// own; the results come in the jobs' order, with the track and the last
+// frame when asked for.
 std::vector<EngineResult> PlayDemos(const std::string& dsdaDoom, const std::vector<DemoJob>& jobs);
 
 } // namespace realtools
