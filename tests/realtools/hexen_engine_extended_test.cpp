@@ -201,6 +201,29 @@ std::vector<LevelWalk> Walks()
         walks.push_back({"the same pillar not switched stays", l, stay, false});
     }
     {
+        // Boom's line-to-line teleport (244, tag 5) at x = 256, and its
+        // exit line at x = 640 (tag 5, its front to the east): the player
+        // crosses the teleport, comes out at the exit line facing east and
+        // walks on over the walk exit at x = 768. A shut cell at x 384-400
+        // keeps him from walking there; with the teleport made plain he
+        // stays behind it.
+        for (int16_t teleport : {244, 0}) {
+            WalkLevel l = Start();
+            l.Add(256, Room());
+            l.Add(384, Room(), {teleport, 5, false});
+            l.Add(400, Room(0, 0));
+            l.Add(640, Room());
+            l.Add(768, Room(), {0, 5, true});
+            l.Add(860, Room(), {52, 0, false});
+            l.Build();
+            HexenDemo d;
+            d.Idle(5).Forward(80).Idle(10);
+            walks.push_back({teleport != 0 ? "line-to-line teleport takes the player to its exit line"
+                                           : "the same corridor without the teleport stays shut",
+                             l, d, teleport != 0});
+        }
+    }
+    {
         // A monster-only teleport (126, tag 3) across the corridor, its
         // front facing east; the destination in a sealed box. The player
         // walks west over it from the east end to the exit at the west end,
