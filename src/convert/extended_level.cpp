@@ -384,16 +384,24 @@ bool ScrollTaggedWalls(XValue value, const DoomLinedef& d, int32_t index, const 
 // wait: one per tag and form.
 constexpr int32_t DonutSpeed = 4;
 
-// The number of the script that moves `door`; 0 when the level has used
-// every number a line can name.
-int32_t DoorScriptFor(ExtendedLevelState& x, const TimedDoor& door)
+// The number of the level's script made from `key` in `scripts`, given
+// the next number when it is new; 0 when the level has used every number a
+// line can name.
+template <typename Key>
+int32_t ScriptNumberFor(ExtendedLevelState& x, std::map<Key, int32_t>& scripts, const Key& key)
 {
-    if (auto it = x.DoorScripts.find(door); it != x.DoorScripts.end())
+    if (auto it = scripts.find(key); it != scripts.end())
         return it->second;
     if (x.LastScript >= 255)
         return 0;
-    x.DoorScripts.emplace(door, ++x.LastScript);
+    scripts.emplace(key, ++x.LastScript);
     return x.LastScript;
+}
+
+// The number of the script that moves `door`.
+int32_t DoorScriptFor(ExtendedLevelState& x, const TimedDoor& door)
+{
+    return ScriptNumberFor(x, x.DoorScripts, door);
 }
 
 // A line with the tag 0 that moves sectors by their tag (which in DOOM and
@@ -470,6 +478,46 @@ bool LockedOpen(const ExtendedSpecialRow& row, int32_t index, const LevelModel& 
                              LockNumber(row.Lock)};
     std::copy(std::begin(call), std::end(call), args);
     return true;
+}
+
+// The floor flat of Boom's numeric model for these sectors: the sector
+// across each one's first two-sided line (in line order) whose floor is
+// level with its own. Boom leaves a sector without one as it is, which one
+// script for the tag cannot do beside the others: nothing where only some
+// have one or their models' flats differ, and `noModel` set where none has.
+std::optional<LumpName> ModelFloorFlat(const LevelModel& g, const std::vector<int32_t>& sectors, bool& noModel)
+{
+    std::optional<LumpName> flat;
+    bool without = false;
+    for (int32_t s : sectors) {
+        int32_t model = -1;
+        for (int32_t line : LinesOfSector(g, s)) {
+            const int32_t other = NeighbourSector(g, line, s);
+            if (other >= 0 && g.Sectors[static_cast<size_t>(other)].FloorHeight ==
+                                  g.Sectors[static_cast<size_t>(s)].FloorHeight) {
+                model = other;
+                break;
+            }
+        }
+        if (model < 0) {
+            without = true;
+            continue;
+        }
+        const LumpName& own = g.Sectors[static_cast<size_t>(model)].FloorFlat;
+        if (flat && !SameFlat(*flat, own))
+            return std::nullopt;
+        flat = own;
+    }
+    noModel = !flat;
+    return without ? std::nullopt : flat;
+}
+
+// The number of the script that gives the floors of Hexen tag `tag` the
+// source flat `flat` (as the script maps it).
+int32_t FlatScriptFor(ExtendedLevelState& x, uint8_t tag, LumpName flat)
+{
+    MapFlat(flat);
+    return ScriptNumberFor(x, x.FlatScripts, std::pair<uint8_t, std::string>{tag, LumpNameToStr(flat)});
 }
 
 // DOOM's donut, from each tagged sector (the pillar): the ring is the
@@ -938,7 +986,8 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
             continue;
         if (row->Arg1 == XArg1::Tag)
             onTag[d.Tag].push_back(row);
-        else if (row->Arg1 == XArg1::DoorScript)
+        else if (row->Arg1 == XArg1::DoorScript || row->Arg1 == XArg1::FrontFlatScript ||
+                 row->Arg1 == XArg1::ModelFlatScript)
             whole.insert(d.Tag);
         else if (row->Arg1 == XArg1::DonutScript)
             DonutTags(g, d.Tag, whole);
@@ -1100,6 +1149,11 @@ void AddLineScripts(HexenLevel& level)
             2,
             {{AcsPushScriptVar, {0}}, {AcsPushScriptVar, {1}}, {AcsLineSpecial2, {DoorOpen}}, AcsEnd()},
             0};
+    for (const auto& [key, number] : x.FlatScripts) {
+        object.Strings.push_back(key.second);
+        const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
+        lineScripts[static_cast<size_t>(number - 1)] = {number, 0, {AcsChangeFloor(key.first, flat), AcsEnd()}, 0};
+    }
     for (const auto& [tag, donut] : x.Donuts) {
         object.Strings.push_back(donut.Flat);
         const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
@@ -1237,6 +1291,28 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     case XArg1::DonutScript: {
         // Lumps converted outside a level have no BEHAVIOR to hold a script.
         int32_t script = level.HasBehavior ? DonutScriptFor(g, x, d.Tag) : 0;
+        if (script == 0)
+            return LineOutcome::Unresolved;
+        args[0] = static_cast<uint8_t>(script);
+        break;
+    }
+    case XArg1::FrontFlatScript:
+    case XArg1::ModelFlatScript: {
+        // On tag 0 Boom changes nothing; Hexen's would be every untagged
+        // sector.
+        std::optional<LumpName> flat;
+        bool noModel = false;
+        if (row->Arg1 == XArg1::ModelFlatScript)
+            flat = ModelFloorFlat(g, SectorsWithTag(g, d.Tag), noModel);
+        else if (index >= 0 && static_cast<size_t>(index) < g.FrontSector.size() &&
+                 g.FrontSector[static_cast<size_t>(index)] >= 0)
+            flat = g.Sectors[static_cast<size_t>(g.FrontSector[static_cast<size_t>(index)])].FloorFlat;
+        // Where no sector has a model, Boom changes nothing: the line
+        // keeps no special.
+        if (d.Tag != 0 && noModel)
+            return LineOutcome::Translated;
+        const int32_t script =
+            d.Tag != 0 && flat && level.HasBehavior ? FlatScriptFor(x, LowByte(HexenTag(x.Tags, d.Tag)), *flat) : 0;
         if (script == 0)
             return LineOutcome::Unresolved;
         args[0] = static_cast<uint8_t>(script);

@@ -84,6 +84,9 @@ struct ExtendedLevelState {
     // speed of its second, which locked doors that stay open start once
     // the key is checked; 0 until a line needs it.
     int32_t LockedOpenScript = 0;
+    // Scripts that give the floors of a tag a flat, by tag and (mapped)
+    // flat.
+    std::map<std::pair<uint8_t, std::string>, int32_t> FlatScripts;
     struct Donut {
         int32_t Script = 0;
         uint8_t RingTag = 0;

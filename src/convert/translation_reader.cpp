@@ -53,6 +53,8 @@ constexpr Word<XArg1> FirstArguments[] = {
     {"DESTINATION", XArg1::Destination},
     {"REOPEN_SCRIPT", XArg1::DoorScript},
     {"DONUT_SCRIPT", XArg1::DonutScript},
+    {"FRONT_FLAT_SCRIPT", XArg1::FrontFlatScript},
+    {"MODEL_FLAT_SCRIPT", XArg1::ModelFlatScript},
     {"NEXT_MAP", XArg1::NextMap},
     {"SECRET_MAP", XArg1::SecretMap},
     {"EXIT_SPOT", XArg1::ExitSpot},

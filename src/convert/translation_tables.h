@@ -40,6 +40,11 @@ enum class XArg1 : uint8_t {
                  // a while after they stop, back (see DoorFirst)
     ManualDoorScript, // the same for the door behind the line, which is
                       // given a tag of its own
+    FrontFlatScript, // number of the level's script that gives the tagged
+                     // floors the floor flat of the line's front sector
+    ModelFlatScript, // the same with the flat of their model: the sector
+                     // across each one's first two-sided line whose floor
+                     // is level with its own
     DonutScript, // number of the level's script that lowers the tagged
                  // pillars and raises the rings around them
     NextMap,     // the map the source game enters next

@@ -8,12 +8,14 @@
 #include "convert/problems.h"
 #include "convert/sectors.h"
 #include "run/settings.h"
+#include "script/conversion_script.h"
 #include "wad/map_records.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,7 +43,7 @@ struct Converted {
 // The level converted with -x as a run converts it, its BEHAVIOR written
 // and read back.
 Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::vector<Line>& lines,
-                             bool keyDoors = false)
+                             bool keyDoors = false, std::string_view script = "")
 {
     std::vector<DoomLinedef> records;
     std::vector<MapSidedef> sides;
@@ -63,6 +65,7 @@ Converted ConvertWithScripts(const std::vector<MapSector>& sectors, const std::v
     Settings.SourceGame = SourceGameKind::Doom;
     Settings.ExtendedSpecials = true;
     Settings.AllowKeyDoors = keyDoors;
+    LoadConversionScriptText(script);
     StartLevelProblems("E1M1");
     PlanExtendedLevel(h.Source, h.Level);
     ConvertLinedefs(h.Source, h.Level);
@@ -214,6 +217,64 @@ TEST(ScriptedRows, LockedDoorsThatStayOpenCheckTheKeyInAScript)
                   (std::vector<AcsInstruction>{{AcsPushScriptVar, {0}}, {AcsPushScriptVar, {1}},
                                                {AcsLineSpecial2, {DoorOpen}}, AcsEnd()}));
         EXPECT_EQ(out.Sectors[2].Tag, 1);
+    }
+}
+
+// Boom's floor flat changes (78, 153, 154, 189, 190, 239-241): a script
+// per tag and flat gives the tagged floors the flat of the line's front
+// sector, or of their model, the sector across each one's first two-sided
+// line whose floor is level with its own, through the script's flat
+// mapping. Where no tagged sector has a model Boom changes nothing, and
+// the line keeps no special; where only some have one, or their models'
+// flats differ, one script cannot do it.
+TEST(ScriptedRows, FloorFlatChangesRunAScriptPerTagAndFlat)
+{
+    const std::vector<MapSector> sectors = {
+        Sector(0, 128),                               // 0: the room
+        Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5),  // 1: tag 5
+        Sector(0, 128, "NUKAGE1"),                    // 2
+        Sector(16, 128, "FLAT5"),                     // 3: not level with 1
+        Sector(0, 128, "CEIL1_1"),                    // 4: level with 1
+        Sector(64, 128, "FLOOR0_1", "CEIL1_1", 0, 9), // 5: tag 9, nothing level
+        Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 7),  // 6, 7: tag 7, models differ
+        Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 7),
+    };
+    const std::vector<Line> lines = {
+        {153, 5, 2, 0}, // 0: W1, trigger model: NUKAGE1
+        {0, 0, 1, 3},   // 1: sector 1's first two-sided line, floors not level
+        {0, 0, 1, 4},   // 2: its model
+        {78, 5, 0, -1}, // 3: SR, numeric model: CEIL1_1
+        {190, 5, 2, 0}, // 4: SR, trigger model again: the first script
+        {0, 0, 5, 0},   // 5
+        {241, 9, 0, -1},// 6: no model anywhere
+        {0, 0, 6, 4},   // 7
+        {0, 0, 7, 2},   // 8
+        {240, 7, 0, -1},// 9: models differ
+        {154, 0, 2, 0}, // 10: tag 0
+    };
+    Converted out = ConvertWithScripts(
+        sectors, lines, false, "[FLATS]\nNUKAGE1=X_005\nFLOOR0_1=FLOOR0_1\nCEIL1_1=CEIL1_1\nFLAT5=FLAT5\n");
+    ASSERT_EQ(out.Lines.size(), lines.size());
+    EXPECT_EQ(Args(out.Lines[0]), (std::vector<int>{AcsExecute, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(out.Lines[0].Flags & 0x1E00, 0x0000);
+    EXPECT_EQ(Args(out.Lines[3]), (std::vector<int>{AcsExecute, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(out.Lines[3].Flags & 0x1E00, 0x0600);
+    EXPECT_EQ(Args(out.Lines[4]), (std::vector<int>{AcsExecute, 1, 0, 0, 0, 0}));
+    for (size_t k : {6u, 9u, 10u})
+        EXPECT_EQ(out.Lines[k].Special, 0) << "line " << k;
+    ASSERT_EQ(out.Problems.size(), 2u);
+    EXPECT_NE(out.Problems[0].Text.find("#240: LINEDEF #10"), std::string::npos) << out.Problems[0].Text;
+    EXPECT_NE(out.Problems[1].Text.find("#154: LINEDEF #11"), std::string::npos) << out.Problems[1].Text;
+    ASSERT_EQ(out.Scripts.size(), 2u);
+    ASSERT_EQ(out.Strings.size(), 2u);
+    for (size_t k = 0; k < 2; k++) {
+        EXPECT_EQ(out.Scripts[k].Number, static_cast<int>(k) + 1);
+        ASSERT_EQ(out.Scripts[k].Code.size(), 2u);
+        EXPECT_EQ(out.Scripts[k].Code[0].Opcode, AcsChangeFloorDirect);
+        ASSERT_EQ(out.Scripts[k].Code[0].Operands.size(), 2u);
+        EXPECT_EQ(out.Scripts[k].Code[0].Operands[0], 5);
+        EXPECT_EQ(out.Strings[static_cast<size_t>(out.Scripts[k].Code[0].Operands[1])], k == 0 ? "X_005" : "CEIL1_1");
+        EXPECT_EQ(out.Scripts[k].Code[1], AcsEnd());
     }
 }
 
