@@ -646,12 +646,13 @@ int32_t TextureHeight(ExtendedLevelState& x, const LumpName& texture)
     return -1;
 }
 
-// DOOM raises the floor by the height of the shortest lower texture on
-// either side of the sector's two-sided lines; -1 when a texture is not
-// known or the sector has no such line.
-int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
+// The shortest lower (or upper) texture on either side of the sector's
+// two-sided lines; -1 when a texture is not known. DOOM counts every side
+// and finds nothing (-1) without such a line; Boom skips the sides without
+// one ("-") and finds 32000 when none is left.
+int32_t ShortestTexture(const LevelModel& g, ExtendedLevelState& x, int32_t sector, bool upper, bool boom)
 {
-    int32_t shortest = INT_MAX;
+    int32_t shortest = boom ? 32000 : INT_MAX;
     for (int32_t line : LinesOfSector(g, sector)) {
         const DoomLinedef& l = g.Linedefs[static_cast<size_t>(line)];
         if (!(l.Flags & LineTwoSided))
@@ -659,7 +660,11 @@ int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t
         for (int16_t side : {l.FrontSidedef, l.BackSidedef}) {
             if (side < 0 || static_cast<size_t>(side) >= g.Sidedefs.size())
                 return -1;
-            int32_t height = TextureHeight(x, g.Sidedefs[static_cast<size_t>(side)].LowerTexture);
+            const MapSidedef& sd = g.Sidedefs[static_cast<size_t>(side)];
+            const LumpName& texture = upper ? sd.UpperTexture : sd.LowerTexture;
+            if (boom && texture[0] == '-')
+                continue;
+            int32_t height = TextureHeight(x, texture);
             if (height < 0)
                 return -1;
             shortest = std::min(shortest, height);
@@ -668,13 +673,203 @@ int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t
     return shortest == INT_MAX ? -1 : shortest;
 }
 
+// DOOM raises the floor by the height of the shortest lower texture.
+int32_t ShortestLowerTexture(const LevelModel& g, ExtendedLevelState& x, int32_t sector)
+{
+    return ShortestTexture(g, x, sector, false, false);
+}
+
+// The floor of the sector in front of line `index` (0 without one).
+int32_t TriggerFloor(const LevelModel& g, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= g.FrontSector.size())
+        return 0;
+    const int32_t front = g.FrontSector[static_cast<size_t>(index)];
+    return front < 0 ? 0 : g.Sectors[static_cast<size_t>(front)].FloorHeight;
+}
+
+// The floors (or ceilings) of a sector's neighbours.
+std::vector<int32_t> NeighbourHeights(const LevelModel& g, int32_t sector, bool ceilings)
+{
+    std::vector<int32_t> heights;
+    for (int32_t line : LinesOfSector(g, sector)) {
+        int32_t other = NeighbourSector(g, line, sector);
+        if (other < 0)
+            continue;
+        const MapSector& s = g.Sectors[static_cast<size_t>(other)];
+        heights.push_back(ceilings ? s.CeilingHeight : s.FloorHeight);
+    }
+    return heights;
+}
+
+// The height a static move takes its plane of `sector` to, as Boom finds
+// it when the move starts; nothing when the level does not tell.
+std::optional<int32_t> MoveGoalHeight(const StaticMove& m, const LevelModel& g, ExtendedLevelState& x,
+                                      int32_t sector, int32_t triggerFloor)
+{
+    const MapSector& own = g.Sectors[static_cast<size_t>(sector)];
+    const bool ceiling = m.Plane == MovePlane::Ceiling;
+    const int32_t from = ceiling ? own.CeilingHeight : own.FloorHeight;
+    auto next = [&](bool ceilings) {
+        // The nearest neighbour height beyond the plane in its direction.
+        int32_t best = from;
+        for (int32_t h : NeighbourHeights(g, sector, ceilings))
+            if ((m.Up ? h > from : h < from) && (best == from || (m.Up ? h < best : h > best)))
+                best = h;
+        return best;
+    };
+    auto extreme = [&](bool ceilings, bool highest, int32_t none) {
+        std::vector<int32_t> h = NeighbourHeights(g, sector, ceilings);
+        if (h.empty())
+            return none;
+        return highest ? *std::max_element(h.begin(), h.end()) : *std::min_element(h.begin(), h.end());
+    };
+    switch (m.Goal) {
+    case MoveGoal::HighestFloor: return extreme(false, true, -32000);
+    case MoveGoal::LowestFloor: return std::min<int32_t>(own.FloorHeight, extreme(false, false, own.FloorHeight));
+    case MoveGoal::NextFloor: return next(false);
+    case MoveGoal::LowestCeiling: return extreme(true, false, 32000);
+    case MoveGoal::HighestCeiling: return extreme(true, true, -32000);
+    case MoveGoal::NextCeiling: return next(true);
+    case MoveGoal::OwnFloor: return own.FloorHeight;
+    case MoveGoal::OwnCeiling: return own.CeilingHeight;
+    case MoveGoal::ShortestLower:
+    case MoveGoal::ShortestUpper: {
+        const int32_t h = ShortestTexture(g, x, sector, m.Goal == MoveGoal::ShortestUpper, true);
+        if (h < 0)
+            return std::nullopt;
+        return std::clamp(from + (m.Up ? h : -h), -32000, 32000);
+    }
+    case MoveGoal::TriggerFloor: return triggerFloor;
+    }
+    return std::nullopt;
+}
+
+// The distance (up positive) a static move takes the plane of `sector`. A
+// floor rises no higher than its ceiling, a ceiling falls no lower than its
+// floor; an elevator moves both by the same distance.
+std::optional<int32_t> MoveDistance(const StaticMove& m, const LevelModel& g, ExtendedLevelState& x, int32_t sector,
+                                    int32_t triggerFloor)
+{
+    const MapSector& own = g.Sectors[static_cast<size_t>(sector)];
+    std::optional<int32_t> goal = MoveGoalHeight(m, g, x, sector, triggerFloor);
+    if (!goal)
+        return std::nullopt;
+    if (m.Plane == MovePlane::Ceiling) {
+        if (*goal < own.CeilingHeight)
+            goal = std::max<int32_t>(*goal, own.FloorHeight);
+        return *goal - own.CeilingHeight;
+    }
+    if (m.Plane == MovePlane::Floor && *goal > own.FloorHeight)
+        goal = std::min<int32_t>(*goal, own.CeilingHeight);
+    return *goal - own.FloorHeight;
+}
+
+// The distance a static move takes every sector of `sectors`, when they all
+// agree (0 for none); nothing otherwise.
+std::optional<int32_t> CommonDistance(const StaticMove& m, const LevelModel& g, ExtendedLevelState& x,
+                                      const std::vector<int32_t>& sectors, int32_t triggerFloor)
+{
+    constexpr int32_t Unknown = INT_MIN;
+    std::optional<int32_t> d = SameForAll(sectors, [&](int32_t s) {
+        return MoveDistance(m, g, x, s, triggerFloor).value_or(Unknown);
+    });
+    if (!d || *d == Unknown)
+        return std::nullopt;
+    return d;
+}
+
+// The moves the table's value names stand for.
+StaticMove NamedMove(XValue value)
+{
+    switch (value) {
+    case XValue::CeilingToLowest: return {MovePlane::Ceiling, MoveGoal::LowestCeiling, false};
+    case XValue::CeilingToHighestFloor: return {MovePlane::Ceiling, MoveGoal::HighestFloor, false};
+    case XValue::FloorToNextLower: return {MovePlane::Floor, MoveGoal::NextFloor, false};
+    case XValue::ElevatorUp: return {MovePlane::Both, MoveGoal::NextFloor, true};
+    case XValue::ElevatorDown: return {MovePlane::Both, MoveGoal::NextFloor, false};
+    default: return {MovePlane::Both, MoveGoal::TriggerFloor, false};
+    }
+}
+
+// The Hexen special that moves a plane by `distance` (up positive), with
+// its height argument: by value, or by value times 8 for a floor that goes
+// further than a byte. False when none carries the distance.
+bool MoverFor(MovePlane plane, int32_t distance, uint8_t& special, uint8_t (&args)[5])
+{
+    using namespace HexenSpecial;
+    static constexpr uint8_t ByValue[3][2] = {{FloorLowerByValue, FloorRaiseByValue},
+                                              {CeilingLowerByValue, CeilingRaiseByValue},
+                                              {FloorAndCeilingLowerByValue, FloorAndCeilingRaiseByValue}};
+    const bool up = distance >= 0;
+    const int32_t size = std::abs(distance);
+    if (size <= 255) {
+        special = ByValue[static_cast<int>(plane)][up ? 1 : 0];
+        args[2] = static_cast<uint8_t>(size);
+        return true;
+    }
+    if (plane == MovePlane::Floor && size % 8 == 0 && size / 8 <= 255) {
+        special = up ? FloorRaiseByValueTimes8 : FloorLowerByValueTimes8;
+        args[2] = static_cast<uint8_t>(size / 8);
+        return true;
+    }
+    return false;
+}
+
+// Hexen's Floor_LowerToNearest goes to the highest neighbour floor, which is
+// the next lower one where every neighbour floor is below the sector's.
+bool EveryNeighbourFloorBelow(const LevelModel& g, int32_t sector)
+{
+    const int32_t own = g.Sectors[static_cast<size_t>(sector)].FloorHeight;
+    std::vector<int32_t> floors = NeighbourHeights(g, sector, false);
+    return !floors.empty() && std::all_of(floors.begin(), floors.end(), [&](int32_t h) { return h < own; });
+}
+
+// A static move's special and arguments for these sectors: a lift goes
+// down by the depth (in eighths) and back, anything else moves by the
+// distance.
+bool MoveValue(const StaticMove& m, const LevelModel& g, ExtendedLevelState& x, const std::vector<int32_t>& sectors,
+               int32_t triggerFloor, uint8_t& special, uint8_t (&args)[5])
+{
+    using namespace HexenSpecial;
+    if (special == FloorLowerToNearest && m.Goal == MoveGoal::NextFloor &&
+        std::all_of(sectors.begin(), sectors.end(), [&](int32_t s) { return EveryNeighbourFloorBelow(g, s); }))
+        return true;
+    std::optional<int32_t> d = CommonDistance(m, g, x, sectors, triggerFloor);
+    if (!d)
+        return false;
+    if (special == PlatDownByValue) {
+        // A low end above the floor leaves the lift where it is.
+        const int32_t depth = std::max(0, -*d);
+        if (depth % 8 != 0 || depth / 8 > 255)
+            return false;
+        args[3] = static_cast<uint8_t>(depth / 8);
+        return true;
+    }
+    return MoverFor(m.Plane, *d, special, args);
+}
+
+// What a row's computed value is made from: the value, the row's move, and
+// the floor in front of the line that sets it off.
+struct ValueSource {
+    XValue Value = XValue::None;
+    StaticMove Move;
+    int32_t TriggerFloor = 0;
+};
+
+ValueSource SourceOf(const ExtendedSpecialRow& row, int32_t triggerFloor)
+{
+    return {row.Value, row.Move, row.Value == XValue::ElevatorToTrigger ? triggerFloor : 0};
+}
+
 // The computed arguments of a row for the sectors it acts on; false when
 // the level gives no value the row can use (then the line stays
 // unresolved). The steps of stairs are marked by the caller.
-bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const std::vector<int32_t>& sectors,
-              uint8_t& special, uint8_t (&args)[5])
+bool ValueFor(const ValueSource& source, const LevelModel& g, ExtendedLevelState& x,
+              const std::vector<int32_t>& sectors, uint8_t& special, uint8_t (&args)[5])
 {
     using namespace HexenSpecial;
+    const XValue value = source.Value;
     auto sector = [&](int32_t s) -> const MapSector& { return g.Sectors[static_cast<size_t>(s)]; };
     std::optional<int32_t> v;
     switch (value) {
@@ -689,6 +884,21 @@ bool ValueFor(XValue value, const LevelModel& g, ExtendedLevelState& x, const st
     case XValue::ScrollTaggedByVector:
     case XValue::ScrollTaggedByOffsets:
         return true;
+    case XValue::CeilingToLowest:
+    case XValue::CeilingToHighestFloor:
+    case XValue::FloorToNextLower:
+    case XValue::ElevatorUp:
+    case XValue::ElevatorDown:
+    case XValue::ElevatorToTrigger:
+        return MoveValue(NamedMove(value), g, x, sectors, source.TriggerFloor, special, args);
+    case XValue::Move:
+        return MoveValue(source.Move, g, x, sectors, source.TriggerFloor, special, args);
+    case XValue::PillarOpen:
+        // Hexen opens only a pillar whose floor meets its ceiling, and then
+        // as Boom does: the floor to the lowest neighbour floor, the
+        // ceiling to the highest neighbour ceiling.
+        return std::all_of(sectors.begin(), sectors.end(),
+                           [&](int32_t s) { return sector(s).FloorHeight == sector(s).CeilingHeight; });
     case XValue::ShortestLowerTexture:
         v = SameForAll(sectors, [&](int32_t s) { return ShortestLowerTexture(g, x, s); });
         if (!v || *v < 0)
@@ -821,7 +1031,9 @@ bool MovesNothing(const SpecialCall& c)
     case FloorRaiseByValueTimes8:
     case FloorLowerByValueTimes8:
     case CeilingLowerByValue:
-    case CeilingRaiseByValue: return c.Args[2] == 0;
+    case CeilingRaiseByValue:
+    case FloorAndCeilingLowerByValue:
+    case FloorAndCeilingRaiseByValue: return c.Args[2] == 0;
     default: return false;
     }
 }
@@ -898,7 +1110,7 @@ bool TallCeilingCalls(const SpecialCall& base, const LevelModel& g, const std::v
 // The calls that do a row's special with its computed value on these
 // sectors: one, or two where a ceiling rises further than one special
 // takes it.
-bool ValueCalls(const SpecialCall& base, XValue value, const LevelModel& g, ExtendedLevelState& x,
+bool ValueCalls(const SpecialCall& base, const ValueSource& value, const LevelModel& g, ExtendedLevelState& x,
                 const std::vector<int32_t>& sectors, std::vector<SpecialCall>& calls)
 {
     SpecialCall c = base;
@@ -906,14 +1118,14 @@ bool ValueCalls(const SpecialCall& base, XValue value, const LevelModel& g, Exte
         calls.push_back(c);
         return true;
     }
-    return value == XValue::CeilingToHighest && TallCeilingCalls(base, g, sectors, calls);
+    return value.Value == XValue::CeilingToHighest && TallCeilingCalls(base, g, sectors, calls);
 }
 
 // The specials that do what `base` (with its computed value) does on the
 // sectors of source tag `tag`: those for the whole tag, or those for each
 // part of a split tag that it moves (the first part's when it moves none,
 // so that the line still succeeds as it does in DOOM).
-bool PartCalls(const SpecialCall& base, XValue value, int16_t tag, const LevelModel& g, ExtendedLevelState& x,
+bool PartCalls(const SpecialCall& base, const ValueSource& value, int16_t tag, const LevelModel& g, ExtendedLevelState& x,
                std::vector<SpecialCall>& calls)
 {
     calls.clear();
@@ -978,14 +1190,17 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
     ExtendedLevelState& x = level.Extended;
     if (!level.HasBehavior)
         return;
-    std::map<int16_t, std::vector<const ExtendedSpecialRow*>> onTag;
+    // The rows acting on each tag, with what their values are made of.
+    using Action = std::pair<const ExtendedSpecialRow*, ValueSource>;
+    std::map<int16_t, std::vector<Action>> onTag;
     std::set<int16_t> whole{0};
-    for (const DoomLinedef& d : g.Linedefs) {
+    for (size_t k = 0; k < g.Linedefs.size(); k++) {
+        const DoomLinedef& d = g.Linedefs[k];
         const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
         if (row == nullptr || row->Rating == XRating::None)
             continue;
         if (row->Arg1 == XArg1::Tag)
-            onTag[d.Tag].push_back(row);
+            onTag[d.Tag].emplace_back(row, SourceOf(*row, TriggerFloor(g, static_cast<int32_t>(k))));
         else if (row->Arg1 == XArg1::DoorScript || row->Arg1 == XArg1::FrontFlatScript ||
                  row->Arg1 == XArg1::ModelFlatScript)
             whole.insert(d.Tag);
@@ -993,7 +1208,7 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
             DonutTags(g, d.Tag, whole);
     }
     for (const TagAction& a : bossActions)
-        onTag[a.Tag].push_back(a.Row);
+        onTag[a.Tag].emplace_back(a.Row, SourceOf(*a.Row, 0));
 
     for (auto& [tag, rows] : onTag) {
         if (whole.count(tag))
@@ -1004,18 +1219,18 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
         // unresolved, and splits nothing.
         std::vector<std::vector<uint8_t>> keys(sectors.size());
         bool split = false;
-        std::set<const ExtendedSpecialRow*> seen;
-        for (const ExtendedSpecialRow* row : rows) {
-            if (!seen.insert(row).second)
+        std::set<std::pair<const ExtendedSpecialRow*, int32_t>> seen;
+        for (const auto& [row, value] : rows) {
+            if (!seen.emplace(row, value.TriggerFloor).second)
                 continue;
             SpecialCall all = RowCall(*row, 0);
-            if (ValueFor(row->Value, g, x, sectors, all.Special, all.Args))
+            if (ValueFor(value, g, x, sectors, all.Special, all.Args))
                 continue;
             std::vector<std::vector<uint8_t>> own(sectors.size());
             bool each = true;
             for (size_t k = 0; k < sectors.size() && each; k++) {
                 SpecialCall one = RowCall(*row, 0);
-                each = ValueFor(row->Value, g, x, {sectors[k]}, one.Special, one.Args);
+                each = ValueFor(value, g, x, {sectors[k]}, one.Special, one.Args);
                 own[k].push_back(one.Special);
                 own[k].insert(own[k].end(), std::begin(one.Args), std::end(one.Args));
             }
@@ -1089,7 +1304,7 @@ bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& sour
               std::vector<SpecialCall>& calls)
 {
     ExtendedLevelState& x = level.Extended;
-    if (!PartCalls(RowCall(row, LowByte(HexenTag(x.Tags, tag))), row.Value, tag, source, x, calls))
+    if (!PartCalls(RowCall(row, LowByte(HexenTag(x.Tags, tag))), SourceOf(row, 0), tag, source, x, calls))
         return false;
     for (const SpecialCall& c : calls)
         x.ScriptTags.insert(c.Args[0]);
@@ -1366,7 +1581,7 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     if (row->Value == XValue::Stairs)
         MarkStairs(g, x, d.Tag);
     if (row->Arg1 != XArg1::Tag) {
-        if (!ValueFor(row->Value, g, x, SectorsWithTag(g, d.Tag), special, args))
+        if (!ValueFor(SourceOf(*row, TriggerFloor(g, index)), g, x, SectorsWithTag(g, d.Tag), special, args))
             return LineOutcome::Unresolved;
         return Finish(d, *row, special, args, h);
     }
@@ -1374,7 +1589,7 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
     base.Special = special;
     std::copy(std::begin(args), std::end(args), base.Args);
     std::vector<SpecialCall> calls;
-    if (!PartCalls(base, row->Value, d.Tag, g, x, calls))
+    if (!PartCalls(base, SourceOf(*row, TriggerFloor(g, index)), d.Tag, g, x, calls))
         return LineOutcome::Unresolved;
     if (calls.size() == 1) {
         special = calls[0].Special;

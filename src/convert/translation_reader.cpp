@@ -81,6 +81,13 @@ constexpr Word<XValue> Values[] = {
     {"SCROLLBYOFFSETS", XValue::ScrollByOffsets},
     {"SCROLLTAGGEDBYVECTOR", XValue::ScrollTaggedByVector},
     {"SCROLLTAGGEDBYOFFSETS", XValue::ScrollTaggedByOffsets},
+    {"CEILINGTOLOWEST", XValue::CeilingToLowest},
+    {"CEILINGTOHIGHESTFLOOR", XValue::CeilingToHighestFloor},
+    {"FLOORTONEXTLOWER", XValue::FloorToNextLower},
+    {"ELEVATORUP", XValue::ElevatorUp},
+    {"ELEVATORDOWN", XValue::ElevatorDown},
+    {"ELEVATORTOTRIGGER", XValue::ElevatorToTrigger},
+    {"PILLAROPEN", XValue::PillarOpen},
 };
 
 // Heretic's green key stands where DOOM's red one does.

@@ -88,6 +88,39 @@ enum class XValue : uint8_t {
                            // Boom's floor scrollers move (Boom 254)
     ScrollTaggedByOffsets, // the tagged walls by the line's offsets / 8
                            // (MBF21 1024)
+    // Static moves (see StaticMove): the distance in the third argument,
+    // the special chosen by its sign and size.
+    CeilingToLowest,       // ceiling to the lowest neighbour ceiling
+    CeilingToHighestFloor, // ceiling down to the highest neighbour floor or its own
+    FloorToNextLower,      // floor down to the next lower neighbour floor
+    ElevatorUp,            // floor and ceiling up to the next higher neighbour floor
+    ElevatorDown,          // floor and ceiling down to the next lower neighbour floor
+    ElevatorToTrigger,     // floor and ceiling to the floor in front of the line
+    Move,                  // the row's own StaticMove (generalized types)
+    PillarOpen,            // only where every tagged floor meets its ceiling
+};
+
+// A move of a floor, a ceiling or both (an elevator) to a height the level
+// gives when it is converted, which Hexen does as a move by the distance.
+enum class MovePlane : uint8_t { Floor, Ceiling, Both };
+enum class MoveGoal : uint8_t {
+    HighestFloor,   // the highest neighbour floor (none: -32000)
+    LowestFloor,    // the lowest floor around, its own counted
+    NextFloor,      // the next neighbour floor in the direction of travel (none: no move)
+    LowestCeiling,  // the lowest neighbour ceiling (none: 32000)
+    HighestCeiling, // the highest neighbour ceiling (none: -32000)
+    NextCeiling,    // the next neighbour ceiling in the direction of travel
+    OwnFloor,
+    OwnCeiling,
+    ShortestLower,  // the floor by the height of its shortest lower texture
+    ShortestUpper,  // the ceiling by the height of its shortest upper texture
+    TriggerFloor,   // the floor of the sector in front of the line
+};
+struct StaticMove {
+    MovePlane Plane = MovePlane::Floor;
+    MoveGoal Goal = MoveGoal::OwnFloor;
+    bool Up = false; // the direction the source game sets out in
+    bool operator==(const StaticMove&) const = default;
 };
 
 // Whether a value is an effect on the tagged sectors rather than a line
@@ -128,6 +161,7 @@ struct ExtendedSpecialRow {
     uint8_t DoorFirst = HexenSpecial::DoorClose;
     uint8_t DoorSpeed = 16;
     int32_t DoorDelay = 1050;
+    StaticMove Move = {}; // for XValue::Move
 };
 
 // What -b makes of a sector special: the effect its script starts.

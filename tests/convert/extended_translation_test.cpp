@@ -60,15 +60,13 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
     };
     // The raise by texture height has no Hexen form; Hexen's lift stop is
     // broken. Of Boom's types vanilla Hexen has no form for the transfers,
-    // the scrollers but those of the wall's own texture, friction, pushers,
-    // elevators and the moves to the next lower floor or ceiling.
-    std::set<int> doomNone{30, 54, 89, 96, 151, 163, 182, 211, 212, 226, 242, 260, 261,
+    // the scrollers but those of the wall's own texture, and point pushers.
+    std::set<int> doomNone{30, 54, 89, 96, 163, 182, 211, 212, 226, 242, 260, 261,
                            271, 272, 1025, 1026};
     const std::set<int> onSectors{223, 224, 225, 252, 253, 254, 255, 1024};
-    for (int s = 199; s <= 206; s++)
-        doomNone.insert(s);
     for (int s = 213; s <= 255; s++)
-        if (s != 242 && s != 243 && s != 244 && !onSectors.count(s) && (s < 239 || s > 241))
+        if (s != 242 && s != 243 && s != 244 && !onSectors.count(s) && (s < 239 || s > 241) && (s < 219 || s > 222) &&
+            (s < 227 || s > 238))
             doomNone.insert(s);
     for (Game game : {Game{SourceGameKind::Doom, 141, BoomLineTypes(), doomNone},
                       Game{SourceGameKind::Heretic, 107, {}, {}}}) {
