@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <numbers>
 #include <optional>
@@ -741,6 +742,8 @@ std::optional<int32_t> MoveGoalHeight(const StaticMove& m, const LevelModel& g, 
         return std::clamp(from + (m.Up ? h : -h), -32000, 32000);
     }
     case MoveGoal::TriggerFloor: return triggerFloor;
+    case MoveGoal::By24: return from + (m.Up ? 24 : -24);
+    case MoveGoal::By32: return from + (m.Up ? 32 : -32);
     }
     return std::nullopt;
 }
@@ -844,6 +847,14 @@ bool MoveValue(const StaticMove& m, const LevelModel& g, ExtendedLevelState& x, 
         if (depth % 8 != 0 || depth / 8 > 255)
             return false;
         args[3] = static_cast<uint8_t>(depth / 8);
+        return true;
+    }
+    // Boom's floor whose target lies the other way jumps there in one tic.
+    const int32_t size = std::abs(*d);
+    if (m.Plane == MovePlane::Floor && *d != 0 && (*d > 0) != m.Up && size % 8 == 0 && size / 8 <= 255) {
+        special = *d > 0 ? FloorRaiseInstant : FloorLowerInstant;
+        args[1] = 0;
+        args[2] = static_cast<uint8_t>(size / 8);
         return true;
     }
     return MoverFor(m.Plane, *d, special, args);
@@ -1176,6 +1187,18 @@ void DonutTags(const LevelModel& g, int16_t tag, std::set<int16_t>& into)
     }
 }
 
+// The row a DOOM line's generalized type gets from its fields; nothing for
+// any other special.
+std::optional<ExtendedSpecialRow> GeneralizedLineRow(const DoomLinedef& d)
+{
+    if (Settings.SourceGame != SourceGameKind::Doom)
+        return std::nullopt;
+    std::optional<GeneralizedLine> line = DecodeGeneralized(d.Special);
+    if (!line)
+        return std::nullopt;
+    return GeneralizedRow(*line, Script.Target, Settings.AllowKeyDoors);
+}
+
 // Splits the tags whose sectors a special cannot move alike: its value
 // differs from sector to sector where Hexen has no special that computes
 // it for each (the next higher floor where only some floors have one, a
@@ -1194,9 +1217,16 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
     using Action = std::pair<const ExtendedSpecialRow*, ValueSource>;
     std::map<int16_t, std::vector<Action>> onTag;
     std::set<int16_t> whole{0};
+    std::deque<ExtendedSpecialRow> generalized;
     for (size_t k = 0; k < g.Linedefs.size(); k++) {
         const DoomLinedef& d = g.Linedefs[k];
         const ExtendedSpecialRow* row = FindExtendedSpecial(d.Special, Settings.SourceGame);
+        if (row == nullptr) {
+            if (std::optional<ExtendedSpecialRow> own = GeneralizedLineRow(d)) {
+                generalized.push_back(*own);
+                row = &generalized.back();
+            }
+        }
         if (row == nullptr || row->Rating == XRating::None)
             continue;
         if (row->Arg1 == XArg1::Tag)
@@ -1309,6 +1339,12 @@ bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& sour
     for (const SpecialCall& c : calls)
         x.ScriptTags.insert(c.Args[0]);
     return true;
+}
+
+std::optional<int32_t> GeneralizedMoveDistance(const GeneralizedLine& line, const LevelModel& source,
+                                               ExtendedLevelState& x, const std::vector<int32_t>& sectors)
+{
+    return CommonDistance(GeneralizedStaticMove(line), source, x, sectors, 0);
 }
 
 void AppendCall(std::vector<AcsInstruction>& code, const SpecialCall& call)

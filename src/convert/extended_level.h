@@ -3,6 +3,7 @@
 // Hexen level being built (ExtendedLevelState).
 #pragma once
 
+#include "convert/generalized_lines.h"
 #include "convert/hexen_level.h"
 #include "convert/level_model.h"
 #include "convert/translation_tables.h"
@@ -30,6 +31,14 @@ void PlanExtendedLevel(const LevelModel& source, HexenLevel& level);
 // none). False when the level gives no value the row can use.
 bool TagCalls(const ExtendedSpecialRow& row, int16_t tag, const LevelModel& source, HexenLevel& level,
               std::vector<SpecialCall>& calls);
+
+// The distance (up positive) a generalized floor or ceiling moves each of
+// `sectors`, or a lift goes down (negative), when it is the same for all;
+// nothing when they differ or the level does not tell (a texture it does
+// not have). Floors rise no higher than their ceilings, ceilings fall no
+// lower than their floors.
+std::optional<int32_t> GeneralizedMoveDistance(const GeneralizedLine& line, const LevelModel& source,
+                                               ExtendedLevelState& x, const std::vector<int32_t>& sectors);
 
 // Appends the script instructions that run a special with all five
 // arguments (a script's special reads arguments left over from another

@@ -191,6 +191,17 @@ void ScriptDoor(ExtendedSpecialRow& row, uint8_t first, int32_t speed, int32_t d
     Lower(row, XRating::Close);
 }
 
+// A floor or ceiling that goes where no Hexen special finds the height by
+// itself: a move by the distance the level gives (`special` with the speed,
+// changed by the distance's sign and size).
+void StaticMoveRow(ExtendedSpecialRow& row, const GeneralizedLine& g, int32_t special)
+{
+    Set(row, special, {0, GeneralizedSpeed(g)});
+    row.Value = XValue::Move;
+    row.Move = GeneralizedStaticMove(g);
+    Lower(row, XRating::Close);
+}
+
 ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
 {
     using namespace HexenSpecial;
@@ -218,7 +229,7 @@ ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
         } else if (target == FloorTarget::By24 || target == FloorTarget::By32)
             Set(row, g.Up ? FloorRaiseByValue : FloorLowerByValue, {0, speed, target == FloorTarget::By24 ? 24 : 32});
         else
-            return NoneRow(row);
+            StaticMoveRow(row, g, !g.Up && target == FloorTarget::NextFloor ? FloorLowerToNearest : FloorRaiseByValue);
         // Hexen's floors stop at what is in their way.
         if (g.Crush)
             Lower(row, XRating::Close);
@@ -246,7 +257,8 @@ ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
             row.Value = XValue::CeilingToHighest;
             Lower(row, XRating::Close);
         } else {
-            return NoneRow(row);
+            // Hexen's ceilings that move by a value do not crush.
+            StaticMoveRow(row, g, CeilingRaiseByValue);
         }
         break;
     }
@@ -282,7 +294,11 @@ ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
             // Hexen's perpetual lift stops 8 above the lowest floor.
             Set(row, PlatPerpetualRaise, {0, speed, std::min(GeneralizedDelay(g), 255)});
         } else {
-            return NoneRow(row);
+            // Down to the next lower floor or the lowest neighbour ceiling:
+            // by the depth the level gives, in eighths.
+            Set(row, PlatDownByValue, {0, speed, std::min(GeneralizedDelay(g), 255)});
+            row.Value = XValue::Move;
+            row.Move = GeneralizedStaticMove(g);
         }
         Lower(row, XRating::Close);
         break;
@@ -305,6 +321,26 @@ ExtendedSpecialRow HexenRow(const GeneralizedLine& g, bool keyDoors)
 }
 
 } // namespace
+
+StaticMove GeneralizedStaticMove(const GeneralizedLine& line)
+{
+    // By target field, as the ranges number them.
+    static constexpr MoveGoal FloorGoals[] = {MoveGoal::HighestFloor,  MoveGoal::LowestFloor, MoveGoal::NextFloor,
+                                              MoveGoal::LowestCeiling, MoveGoal::OwnCeiling,  MoveGoal::ShortestLower,
+                                              MoveGoal::By24,          MoveGoal::By32};
+    static constexpr MoveGoal CeilingGoals[] = {MoveGoal::HighestCeiling, MoveGoal::LowestCeiling,
+                                                MoveGoal::NextCeiling,    MoveGoal::HighestFloor,
+                                                MoveGoal::OwnFloor,       MoveGoal::ShortestUpper,
+                                                MoveGoal::By24,           MoveGoal::By32};
+    static constexpr MoveGoal LiftGoals[] = {MoveGoal::LowestFloor, MoveGoal::NextFloor, MoveGoal::LowestCeiling,
+                                             MoveGoal::LowestFloor};
+    switch (line.Kind) {
+    case Kind::Floor: return {MovePlane::Floor, FloorGoals[line.Target & 7], line.Up};
+    case Kind::Ceiling: return {MovePlane::Ceiling, CeilingGoals[line.Target & 7], line.Up};
+    case Kind::Lift: return {MovePlane::Floor, LiftGoals[static_cast<int>(line.Lift) & 3], false};
+    default: return {};
+    }
+}
 
 ExtendedSpecialRow GeneralizedRow(const GeneralizedLine& line, TranslationTarget target, bool keyDoors)
 {

@@ -11,3 +11,8 @@
 // The row for a generalized line type; `keyDoors` says whether locked
 // doors keep their lock (-k).
 ExtendedSpecialRow GeneralizedRow(const GeneralizedLine& line, TranslationTarget target, bool keyDoors);
+
+// Where a generalized floor or ceiling goes, or how low a lift goes down
+// (its perpetual form too): the plane, the height its target names, the
+// direction.
+StaticMove GeneralizedStaticMove(const GeneralizedLine& line);

@@ -114,6 +114,8 @@ enum class MoveGoal : uint8_t {
     OwnCeiling,
     ShortestLower,  // the floor by the height of its shortest lower texture
     ShortestUpper,  // the ceiling by the height of its shortest upper texture
+    By24,           // the plane 24 units on in its direction
+    By32,           // the plane 32 units on
     TriggerFloor,   // the floor of the sector in front of the line
 };
 struct StaticMove {

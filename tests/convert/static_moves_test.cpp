@@ -4,6 +4,7 @@
 // next lower neighbour floor, elevators, the pillar that opens. Each level
 // here is one tagged sector (or two) with neighbours of known heights.
 #include "convert/extended_level.h"
+#include "convert/generalized_lines.h"
 #include "convert/level_harness.h"
 #include "convert/linedefs.h"
 #include "convert/problems.h"
@@ -82,6 +83,22 @@ Bytes MoveLevel(int16_t special, int16_t triggerFloor, const std::vector<Tagged>
     return WadBuilder().Level("MAP01", {}, LinedefsLump(lines), SidedefsLump(sides), {}, SectorsLump(sectors)).Build();
 }
 
+// A generalized floor, ceiling or lift, switched once, at its slowest.
+int16_t Generalized(GeneralizedKind kind, uint8_t target, bool up, LiftTarget lift = LiftTarget::LowestFloor)
+{
+    GeneralizedLine g;
+    g.Kind = kind;
+    g.Trigger = GeneralizedTrigger::S1;
+    g.Target = target;
+    g.Up = up;
+    g.Lift = lift;
+    return static_cast<int16_t>(EncodeGeneralized(g));
+}
+
+constexpr auto Floor = GeneralizedKind::Floor;
+constexpr auto Ceiling = GeneralizedKind::Ceiling;
+constexpr auto Lift = GeneralizedKind::Lift;
+
 struct Case {
     const char* what;
     int16_t special;
@@ -117,6 +134,29 @@ const Case Cases[] = {
     {"ceiling further than a byte: unresolved", 205, 0, {{{0, 512}, {{0, 200}}}}, {}},
     {"sectors that disagree: the tag is split", 201, 0,
      {{{0, 128}, {{0, 96}}}, {{0, 128}, {{0, 80}}}}, {{40, {8, 32, 0, 0}}, {40, {8, 48, 0, 0}}}},
+    // Generalized floors, ceilings and lifts whose target Hexen cannot find.
+    {"floor down to the lowest neighbour ceiling", Generalized(Floor, 3, false), 0,
+     {{{64, 128}, {{0, 32}, {0, 200}}}}, {{20, {8, 32, 0, 0}}}},
+    {"floor down to a lowest neighbour ceiling above it: there in one tic", Generalized(Floor, 3, false), 0,
+     {{{0, 128}, {{0, 64}}}}, {{67, {0, 8, 0, 0}}}},
+    {"floor up to the highest neighbour floor, no higher than its ceiling", Generalized(Floor, 0, true), 0,
+     {{{0, 32}, {{64, 128}, {16, 128}}}}, {{23, {8, 32, 0, 0}}}},
+    {"floor down to the next lower floor, every neighbour lower", Generalized(Floor, 2, false), 0,
+     {{{64, 128}, {{0, 128}, {32, 128}}}}, {{22, {8, 0, 0, 0}}}},
+    {"floor up to its ceiling, beyond a byte", Generalized(Floor, 4, true), 0, {{{0, 512}, {{0, 512}}}},
+     {{35, {8, 64, 0, 0}}}},
+    {"ceiling up to the next higher ceiling", Generalized(Ceiling, 2, true), 0,
+     {{{0, 128}, {{0, 100}, {0, 160}, {0, 200}}}}, {{41, {8, 32, 0, 0}}}},
+    {"ceiling down to the highest neighbour floor", Generalized(Ceiling, 3, false), 0,
+     {{{0, 128}, {{48, 128}, {16, 128}}}}, {{40, {8, 80, 0, 0}}}},
+    {"lift down to the next lower floor", Generalized(Lift, 0, false, LiftTarget::NextFloor), 0,
+     {{{64, 128}, {{0, 128}, {32, 128}, {128, 256}}}}, {{63, {16, 35, 4, 0}}}},
+    {"lift whose lowest neighbour ceiling is above its floor stays", Generalized(Lift, 0, false, LiftTarget::LowestCeiling),
+     0, {{{64, 128}, {{0, 96}}}}, {{63, {16, 35, 0, 0}}}},
+    {"lift deeper by no multiple of 8: unresolved", Generalized(Lift, 0, false, LiftTarget::NextFloor), 0,
+     {{{64, 128}, {{60, 128}}}}, {}},
+    {"generalized floors that disagree: the tag is split", Generalized(Floor, 3, false), 0,
+     {{{64, 128}, {{0, 32}}}, {{64, 128}, {{0, 48}}}}, {{20, {8, 32, 0, 0}}, {20, {8, 16, 0, 0}}}},
 };
 
 TEST(StaticMoves, MoveByTheDistanceTheLevelGives)
