@@ -127,6 +127,9 @@ TEST_F(ExtendedTable, TheZDoomFamilyPlaysEveryBoomType)
         {24, "Floor_RaiseToLowestCeiling", 0x0C00, 0, XPlays::Yes},
         {9, "Floor_Donut", 0x0400, 0, XPlays::Yes},
         {76, "Door_CloseWaitOpen", 0x0200, 0, XPlays::Yes},
+        // DOOM's stairs by DOOM's rule, without Hexen's step marks.
+        {7, "Stairs_BuildUpDoom", 0x0400, 0, XPlays::Yes},
+        {8, "Stairs_BuildUpDoom", 0x0000, 0, XPlays::Yes},
     };
     for (const Case& c : cases) {
         const ExtendedSpecialRow* row = FindExtendedSpecial(c.source, SourceGameKind::Doom);
@@ -134,6 +137,7 @@ TEST_F(ExtendedTable, TheZDoomFamilyPlaysEveryBoomType)
         EXPECT_EQ(row->Flags, c.flags) << c.source;
         EXPECT_EQ(row->LineIdArgs, c.lineIds) << c.source;
         EXPECT_EQ(row->Plays, c.plays) << c.source;
+        EXPECT_EQ(row->Value, XValue::None) << c.source;
     }
     Script.Target = TranslationTarget::Hexen;
 }
