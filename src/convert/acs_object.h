@@ -29,6 +29,7 @@ enum AcsOpcode : int32_t {
     AcsLineSpecial1Direct = 9, // special and 1 argument inline; 10-13 take 2-5
     AcsLessThan = 21,          // pops b, a; pushes a < b
     AcsAssignScriptVar = 25,
+    AcsAssignMapVar = 26,
     AcsPushScriptVar = 28,
     AcsPushMapVar = 29,
     AcsIncMapVar = 47,

@@ -206,7 +206,7 @@ void ConvertBossDeaths(const LevelModel& source, HexenLevel& level)
     ExtendedLevelState& x = level.Extended;
     for (const LevelBossDeath& d : deaths) {
         ExtendedLevelState::BossDeath b;
-        b.MapVariable = static_cast<int32_t>(x.BossDeaths.size());
+        b.MapVariable = static_cast<int32_t>(x.Toggles.size() + x.BossDeaths.size());
         b.FirstDeath = d.Rule->FirstDeath;
         // A line or a thing names a script in a byte.
         bool fits = static_cast<size_t>(x.LastScript) + d.Things.size() <= 255 && d.Things.back() < level.Things.size();

@@ -521,6 +521,23 @@ int32_t FlatScriptFor(ExtendedLevelState& x, uint8_t tag, LumpName flat)
     return ScriptNumberFor(x, x.FlatScripts, std::pair<uint8_t, std::string>{tag, LumpNameToStr(flat)});
 }
 
+// Boom's instant toggle (211, 212) on Hexen tag `tag`: the tagged floors
+// jump to their ceilings, `gap` above, and back the next time. Hexen's
+// instant moves go by 8s; a map variable keeps which way is next. 0 where
+// the level has no script number or map variable left.
+constexpr size_t MaxToggles = 16;
+
+int32_t ToggleScriptFor(ExtendedLevelState& x, uint8_t tag, int32_t gap)
+{
+    if (auto it = x.Toggles.find(tag); it != x.Toggles.end())
+        return it->second.Script;
+    if (x.LastScript >= 255 || x.Toggles.size() >= MaxToggles)
+        return 0;
+    const int32_t variable = static_cast<int32_t>(x.Toggles.size());
+    x.Toggles[tag] = {++x.LastScript, gap / 8, variable};
+    return x.LastScript;
+}
+
 // DOOM's donut, from each tagged sector (the pillar): the ring is the
 // sector across the pillar's first line, the model the back sector of the
 // ring's first line whose back is not the pillar. The pillar falls and the
@@ -1232,7 +1249,7 @@ void PlanTagSplits(const LevelModel& g, HexenLevel& level, const std::vector<Tag
         if (row->Arg1 == XArg1::Tag)
             onTag[d.Tag].emplace_back(row, SourceOf(*row, TriggerFloor(g, static_cast<int32_t>(k))));
         else if (row->Arg1 == XArg1::DoorScript || row->Arg1 == XArg1::FrontFlatScript ||
-                 row->Arg1 == XArg1::ModelFlatScript)
+                 row->Arg1 == XArg1::ModelFlatScript || row->Arg1 == XArg1::ToggleScript)
             whole.insert(d.Tag);
         else if (row->Arg1 == XArg1::DonutScript)
             DonutTags(g, d.Tag, whole);
@@ -1405,6 +1422,15 @@ void AddLineScripts(HexenLevel& level)
         const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
         lineScripts[static_cast<size_t>(number - 1)] = {number, 0, {AcsChangeFloor(key.first, flat), AcsEnd()}, 0};
     }
+    for (const auto& [tag, toggle] : x.Toggles) {
+        const int32_t v = toggle.MapVariable;
+        std::vector<AcsInstruction> code = {
+            {AcsPushMapVar, {v}}, {AcsIfGoto, {0}}, AcsLineSpecial(FloorRaiseInstant, {tag, 0, toggle.Steps}),
+            {AcsPushNumber, {1}}, {AcsAssignMapVar, {v}}, AcsEnd(), AcsLineSpecial(FloorLowerInstant, {tag, 0, toggle.Steps}),
+            {AcsPushNumber, {0}}, {AcsAssignMapVar, {v}}, AcsEnd()};
+        code[1] = AcsJump(AcsIfGoto, code, 6);
+        lineScripts[static_cast<size_t>(toggle.Script - 1)] = {toggle.Script, 0, code, 0};
+    }
     for (const auto& [tag, donut] : x.Donuts) {
         object.Strings.push_back(donut.Flat);
         const int32_t flat = static_cast<int32_t>(object.Strings.size() - 1);
@@ -1564,6 +1590,21 @@ LineOutcome TranslateLineExtended(const DoomLinedef& d, int32_t index, const Lev
             return LineOutcome::Translated;
         const int32_t script =
             d.Tag != 0 && flat && level.HasBehavior ? FlatScriptFor(x, LowByte(HexenTag(x.Tags, d.Tag)), *flat) : 0;
+        if (script == 0)
+            return LineOutcome::Unresolved;
+        args[0] = static_cast<uint8_t>(script);
+        break;
+    }
+    case XArg1::ToggleScript: {
+        // Every tagged floor must jump by one height, in 8s.
+        std::optional<int32_t> gap;
+        if (d.Tag != 0)
+            gap = SameForAll(SectorsWithTag(g, d.Tag), [&](int32_t s) {
+                return g.Sectors[static_cast<size_t>(s)].CeilingHeight - g.Sectors[static_cast<size_t>(s)].FloorHeight;
+            });
+        const bool fits = gap && *gap > 0 && *gap % 8 == 0 && *gap / 8 <= 255;
+        const int32_t script =
+            fits && level.HasBehavior ? ToggleScriptFor(x, LowByte(HexenTag(x.Tags, d.Tag)), *gap) : 0;
         if (script == 0)
             return LineOutcome::Unresolved;
         args[0] = static_cast<uint8_t>(script);

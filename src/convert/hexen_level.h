@@ -87,6 +87,15 @@ struct ExtendedLevelState {
     // Scripts that give the floors of a tag a flat, by tag and (mapped)
     // flat.
     std::map<std::pair<uint8_t, std::string>, int32_t> FlatScripts;
+    // Boom's instant toggles, by tag: the script, the floors' rise in 8s,
+    // and the map variable (from 0, before the boss deaths') that says
+    // whether they are up.
+    struct Toggle {
+        int32_t Script = 0;
+        int32_t Steps = 0;
+        int32_t MapVariable = 0;
+    };
+    std::map<uint8_t, Toggle> Toggles;
     struct Donut {
         int32_t Script = 0;
         uint8_t RingTag = 0;

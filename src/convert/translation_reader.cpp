@@ -55,6 +55,7 @@ constexpr Word<XArg1> FirstArguments[] = {
     {"DONUT_SCRIPT", XArg1::DonutScript},
     {"FRONT_FLAT_SCRIPT", XArg1::FrontFlatScript},
     {"MODEL_FLAT_SCRIPT", XArg1::ModelFlatScript},
+    {"TOGGLE_SCRIPT", XArg1::ToggleScript},
     {"NEXT_MAP", XArg1::NextMap},
     {"SECRET_MAP", XArg1::SecretMap},
     {"EXIT_SPOT", XArg1::ExitSpot},

@@ -45,6 +45,9 @@ enum class XArg1 : uint8_t {
     ModelFlatScript, // the same with the flat of their model: the sector
                      // across each one's first two-sided line whose floor
                      // is level with its own
+    ToggleScript,    // number of the level's script that moves the tagged
+                     // floors at once to their ceilings, and back the next
+                     // time
     DonutScript, // number of the level's script that lowers the tagged
                  // pillars and raises the rings around them
     NextMap,     // the map the source game enters next

@@ -61,7 +61,7 @@ TEST_F(ExtendedTable, ARowForEverySpecialOfEachGame)
     // The raise by texture height has no Hexen form; Hexen's lift stop is
     // broken. Of Boom's types vanilla Hexen has no form for the transfers,
     // the scrollers but those of the wall's own texture, and point pushers.
-    std::set<int> doomNone{30, 54, 89, 96, 163, 182, 211, 212, 226, 242, 260, 261,
+    std::set<int> doomNone{30, 54, 89, 96, 163, 182, 226, 242, 260, 261,
                            271, 272, 1025, 1026};
     const std::set<int> onSectors{223, 224, 225, 252, 253, 254, 255, 1024};
     for (int s = 213; s <= 255; s++)

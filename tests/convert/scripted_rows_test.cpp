@@ -278,4 +278,41 @@ TEST(ScriptedRows, FloorFlatChangesRunAScriptPerTagAndFlat)
     }
 }
 
+// Boom's instant toggles (211 SR, 212 WR): one script per tag raises the
+// tagged floors at once to their ceilings (in 8s) the first time and
+// lowers them back the next, a map variable keeping which way is next.
+// Floors that lie at different depths below their ceilings, or not by 8s,
+// cannot be toggled by one script.
+TEST(ScriptedRows, InstantTogglesKeepTheirWayInAMapVariable)
+{
+    const std::vector<MapSector> sectors = {
+        Sector(0, 128),                                // 0: the room
+        Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 5),   // 1, 2: tag 5, 128 below
+        Sector(64, 192, "FLOOR0_1", "CEIL1_1", 0, 5),
+        Sector(0, 100, "FLOOR0_1", "CEIL1_1", 0, 9),   // 3: tag 9, not in 8s
+        Sector(0, 128, "FLOOR0_1", "CEIL1_1", 0, 7),   // 4, 5: tag 7, depths differ
+        Sector(0, 64, "FLOOR0_1", "CEIL1_1", 0, 7),
+    };
+    const std::vector<Line> lines = {
+        {211, 5, 0, 1}, {212, 5, 0, 2}, {211, 9, 0, 3}, {212, 7, 0, 4}, {0, 0, 0, 5},
+    };
+    Converted out = ConvertWithScripts(sectors, lines);
+    ASSERT_EQ(out.Lines.size(), lines.size());
+    EXPECT_EQ(Args(out.Lines[0]), (std::vector<int>{AcsExecute, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(out.Lines[0].Flags & 0x1E00, 0x0600);
+    EXPECT_EQ(Args(out.Lines[1]), (std::vector<int>{AcsExecute, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(out.Lines[1].Flags & 0x1E00, 0x0200);
+    EXPECT_EQ(out.Lines[2].Special, 0);
+    EXPECT_EQ(out.Lines[3].Special, 0);
+    EXPECT_EQ(out.Problems.size(), 2u);
+    ASSERT_EQ(out.Scripts.size(), 1u);
+    // The jump lands on the lowering: 6 instructions of 2, 2, 5, 2, 2 and
+    // 1 words.
+    EXPECT_EQ(out.Scripts[0].Code,
+              (std::vector<AcsInstruction>{{AcsPushMapVar, {0}}, {AcsIfGoto, {56}},
+                                           AcsLineSpecial(67, {5, 0, 16}), {AcsPushNumber, {1}},
+                                           {AcsAssignMapVar, {0}}, AcsEnd(), AcsLineSpecial(66, {5, 0, 16}),
+                                           {AcsPushNumber, {0}}, {AcsAssignMapVar, {0}}, AcsEnd()}));
+}
+
 } // namespace

@@ -83,7 +83,7 @@ TEST(TranslationReader, EachFaultNamesItsLine)
         {"2 W1 Door_Open(16, tag) - - EXACT", "line 3: only the first argument can be \"tag\""},
         {"2 W1 Door_Open(tga) - - EXACT",
          "line 3: argument \"tga\" is neither a number, nor LINEID, nor one of TAG, MANUAL, DESTINATION, REOPEN_SCRIPT, "
-         "DONUT_SCRIPT, FRONT_FLAT_SCRIPT, MODEL_FLAT_SCRIPT, NEXT_MAP, SECRET_MAP, EXIT_SPOT or "
+         "DONUT_SCRIPT, FRONT_FLAT_SCRIPT, MODEL_FLAT_SCRIPT, TOGGLE_SCRIPT, NEXT_MAP, SECRET_MAP, EXIT_SPOT or "
          "EXIT_SPOT_REVERSED"},
         {"209 EFFECT Transfer_Heights(tag) - - EXACT", "line 3: Hexen has no line special named \"Transfer_Heights\""},
         {"243 W1M Teleport(destination) - - CLOSE",
