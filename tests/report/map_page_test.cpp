@@ -106,7 +106,11 @@ TEST(MapPage, IndexRowNamesTheLevelAndCountsItsProblemsByKind)
 // and the other kinds of line spots, get no name.
 TEST(MapPage, UnresolvedSpecialsAreNamedByTheirMeaning)
 {
-    ResetTranslationTables(); // no table read yet, whatever ran before
+    // No table read yet, a DOOM source and the script's default target,
+    // whatever ran before.
+    ResetTranslationTables();
+    ResetSettings();
+    ResetScriptState();
     LevelModel level = ModelOf({{0, 0, 128, 0, 0, -1}, {0, 64, 128, 64, 1, -1}, {0, 128, 128, 128, 2, -1}}, {}, 0);
     level.Linedefs[0].Special = 15889;
     level.Linedefs[1].Special = 48;
