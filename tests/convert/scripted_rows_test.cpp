@@ -3,6 +3,7 @@
 // built in memory, converted with -x, and its BEHAVIOR decoded again.
 #include "convert/acs_object.h"
 #include "convert/extended_level.h"
+#include "convert/hexen_specials.h"
 #include "convert/level_harness.h"
 #include "convert/linedefs.h"
 #include "convert/problems.h"
@@ -20,11 +21,11 @@
 
 namespace {
 
-constexpr int32_t AcsExecute = 80;
-constexpr int32_t DoorClose = 10;
-constexpr int32_t DoorOpen = 11;
-constexpr int32_t DoorLockedRaise = 13;
-constexpr int32_t AcsLockedExecute = 83;
+using HexenSpecial::AcsExecute;
+using HexenSpecial::AcsLockedExecute;
+using HexenSpecial::DoorClose;
+using HexenSpecial::DoorLockedRaise;
+using HexenSpecial::DoorOpen;
 
 // A line of the level: its special and tag, the sector in front and the
 // one behind (-1: one-sided).
